@@ -1,0 +1,13 @@
+// 3D Studio binary input: every named object with a triangle mesh, one at a time.
+#pragma once
+
+#include "app/object_sink.h"
+#include "app/settings.h"
+
+namespace zorvex {
+
+// Reads settings.inputFile.path; returns the exit status (0, or 1 when the file
+// cannot be opened or is not a 3DS file).
+int Read3dsFile(const Settings& settings, ObjectSink& sink);
+
+}  // namespace zorvex

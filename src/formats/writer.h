@@ -1,0 +1,41 @@
+// What every output writer offers to the dispatch: open once, write each
+// object in input order, close once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/object_entry.h"
+#include "app/settings.h"
+#include "mesh/edge_table.h"
+#include "mesh/triangle_table.h"
+#include "mesh/vertex_table.h"
+
+namespace zorvex {
+
+// Everything a writer may read of one object. Writers clean entry.name in place.
+struct ObjectData {
+  VertexTable& vertices;
+  TriangleTable& triangles;
+  EdgeTable& edges;
+  VertexTable& featureVertices;
+  EdgeTable& featureEdges;
+  ObjectEntry& entry;
+  // Only for the merged whole-file object of output type 5: the object table
+  // (RAW input) and, per triangle of the merged table, the 0-based number of
+  // the object that first added it (the colour number before modulo 16).
+  const ObjectTable* objects = nullptr;
+  const std::vector<int>* triangleSources = nullptr;
+};
+
+class Writer {
+ public:
+  virtual ~Writer() = default;
+  // False when the file cannot be created; the writer then writes nothing.
+  virtual bool Open(const std::string& path) = 0;
+  virtual void WriteObject(ObjectData& object, const Settings& settings) = 0;
+  // Finishes the file; false when it could not be written completely.
+  virtual bool Close() = 0;
+};
+
+}  // namespace zorvex

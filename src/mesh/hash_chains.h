@@ -1,0 +1,60 @@
+// Byte hash and bucket chains shared by the vertex, triangle and edge tables.
+//
+// A chain is a singly linked list of element indices with the most recently
+// added first. Every element sits in exactly one chain, pushed once when it is
+// added, so the links live in one array parallel to the elements (next[i] is
+// the element after i in its chain) instead of one node allocation each.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace zorvex {
+
+// h = byte + h * 31 over the bytes (modulo 2^32), then reduced modulo size.
+inline uint32_t HashBytes(uint32_t seed, const unsigned char* bytes, int count, uint32_t size) {
+  uint32_t h = seed;
+  for (int i = 0; i < count; ++i) h = bytes[i] + h * 31u;
+  return h % size;
+}
+
+// Little-endian bytes of an IEEE double, whatever the host order.
+inline uint32_t HashDouble(uint32_t seed, double v, uint32_t size) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  unsigned char b[8];
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(bits >> (8 * i));
+  return HashBytes(seed, b, 8, size);
+}
+
+// Little-endian two's complement bytes of a 32-bit index.
+inline uint32_t HashInt(uint32_t seed, int32_t v, uint32_t size) {
+  uint32_t u = static_cast<uint32_t>(v);
+  unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
+                        static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
+  return HashBytes(seed, b, 4, size);
+}
+
+class BucketChains {
+ public:
+  // A bucket count of 0 (only from 32-bit wrap-around of huge hints) becomes 1.
+  explicit BucketChains(uint32_t bucketCount)
+      : heads_(bucketCount == 0 ? 1 : bucketCount, -1) {}
+
+  uint32_t Size() const { return static_cast<uint32_t>(heads_.size()); }
+  int32_t Head(uint32_t bucket) const { return heads_[bucket]; }
+  int32_t Next(int32_t element) const { return next_[element]; }
+
+  // Element indices are pushed in increasing order, 0, 1, 2, ...
+  void Push(int32_t element, uint32_t bucket) {
+    next_.push_back(heads_[bucket]);
+    heads_[bucket] = element;
+  }
+
+ private:
+  std::vector<int32_t> heads_;
+  std::vector<int32_t> next_;
+};
+
+}  // namespace zorvex
