@@ -1,0 +1,49 @@
+#include "formats/scene/asc_writer.h"
+
+#include "app/console.h"
+
+namespace zorvex {
+
+bool AscWriter::Open(const std::string& path) {
+  path_ = path;
+  return out_.Open(path);
+}
+
+void AscWriter::WriteObject(ObjectData& object, const Settings& settings) {
+  if (!out_.IsOpen()) return;
+  bool verbose = settings.verbose.value != 0;
+  if (verbose) Error("Writing %s started ...\n", path_.c_str());
+  const VertexTable& vertices = object.vertices;
+  const TriangleTable& triangles = object.triangles;
+  EdgeTable& edges = object.edges;
+  int vertexCount = vertices.Count();
+  int triangleCount = triangles.Count();
+  out_.Text("Named object: \"").Text(SanitizedName(object.entry)).Text("\"\n");
+  out_.Text("Tri-mesh, Vertices: ").Int(vertexCount).Text("  Faces: ").Int(triangleCount).Text("\n");
+  out_.Text("Vertex list:\n");
+  for (int i = 0; i < vertexCount; ++i) {
+    if (verbose) ShowProgress(i, vertexCount);
+    const Vec3& p = vertices.At(i);
+    out_.Text("Vertex ").Int(i).Text(":  X: ").Fixed6(p.x).Text(" Y: ").Fixed6(p.y).Text(" Z: ").Fixed6(p.z).Text("\n");
+  }
+  out_.Text("Face list:\n");
+  for (int i = 0; i < triangleCount; ++i) {
+    if (verbose) ShowProgress(i, triangleCount);
+    const IndexTriple& t = triangles.Vertices(i);
+    out_.Text("Face ").Int(i).Text(": A:").Int(t[0]).Text(" B:").Int(t[1]).Text(" C:").Int(t[2]).Text(" ");
+    static constexpr const char* kLabels[3] = {"AB:", "BC:", "CA:"};
+    for (int k = 0; k < 3; ++k) {
+      // Every edge of a stored triangle is already in the table, so this
+      // only looks it up.
+      int e = edges.FindOrAdd(t[k], t[(k + 1) % 3]);
+      out_.Text(kLabels[k]).Int(e >= 0 ? edges.IsMarked(e) : 0).Text(k < 2 ? " " : "\n");
+    }
+    out_.Text("Smoothing: 1\n");
+  }
+  out_.Text("\n\n");
+  if (verbose) Error("Writing %s finished       \n", path_.c_str());
+}
+
+bool AscWriter::Close() { return out_.Close(); }
+
+}  // namespace zorvex

@@ -1,0 +1,41 @@
+// POV-Ray include of an object's feature edges: a wire frame of cylinders
+// and spheres (output type 8) or a blob of spheres strung along the edges
+// (output type 9). Each declares one object per input object.
+#pragma once
+
+#include <string>
+
+#include "formats/text_output.h"
+#include "formats/writer.h"
+
+namespace zorvex {
+
+class PovWireWriter : public Writer {
+ public:
+  bool Open(const std::string& path) override;
+  void WriteObject(ObjectData& object, const Settings& settings) override;
+  bool Close() override;
+
+ private:
+  OutputFile out_;
+  std::string path_;
+};
+
+class PovBlobWriter : public Writer {
+ public:
+  bool Open(const std::string& path) override;
+  void WriteObject(ObjectData& object, const Settings& settings) override;
+  bool Close() override;
+
+ private:
+  OutputFile out_;
+  std::string path_;
+};
+
+// Spacings of radius / 4 that fit on an edge of the given length, truncated:
+// the edge gets spheres at 1 .. n - 1 spacings from its first end when n is
+// 2 or more, else one sphere at its midpoint. A radius that is not positive
+// or a quotient beyond int gives 0, so such edges fall back to the midpoint.
+int BlobSpacingCount(double length, double radius);
+
+}  // namespace zorvex
