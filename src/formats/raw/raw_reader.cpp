@@ -1,0 +1,159 @@
+#include "formats/raw/raw_reader.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace zorvex {
+
+namespace {
+
+constexpr size_t kBlockSize = 1 << 16;
+constexpr size_t kNameLimit = 255;
+
+bool IsScanSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Plain decimal numbers separated by white space are read with from_chars;
+// anything else (signs, hex, a number glued to text, out of range) goes to
+// sscanf itself, so the result is always what sscanf gives.
+bool ScanFast(const char* text, double numbers[9], int& read) {
+  const char* s = text;
+  const char* end = text + std::strlen(text);
+  read = 0;
+  for (int k = 0; k < 9; ++k) {
+    while (s < end && IsScanSpace(*s)) ++s;
+    if (s == end) return true;
+    if (*s == '+') return false;
+    auto result = std::from_chars(s, end, numbers[k], std::chars_format::general);
+    if (result.ec != std::errc()) return false;
+    if (result.ptr < end && !IsScanSpace(*result.ptr)) return false;
+    s = result.ptr;
+    ++read;
+  }
+  return true;
+}
+
+}  // namespace
+
+int ScanNineNumbers(const char* text, double numbers[9]) {
+  int read;
+  if (ScanFast(text, numbers, read)) return read;
+  int n = std::sscanf(text, "%lf %lf %lf %lf %lf %lf %lf %lf %lf", &numbers[0], &numbers[1], &numbers[2],
+                      &numbers[3], &numbers[4], &numbers[5], &numbers[6], &numbers[7], &numbers[8]);
+  return n < 0 ? 0 : n;
+}
+
+RawLineKind ClassifyRawLine(const std::string& text, std::string& name, CornerTriple& points, unsigned swapMode) {
+  size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) start = text.size();
+  const char* s = text.c_str() + start;
+  if (s[0] == '\n') return BlankLine;
+  if (s[0] == '/' && s[1] == '/') return CommentLine;
+  if (IsDigit(s[0]) || (s[0] == '-' && IsDigit(s[1]))) {
+    double n[9];
+    if (ScanNineNumbers(s, n) != 9) return BadNumberLine;
+    for (int k = 0; k < 3; ++k) {
+      double a = n[3 * k], b = n[3 * k + 1], c = n[3 * k + 2];
+      switch (swapMode) {
+        case 1: points[k] = {b, a, c}; break;
+        case 2: points[k] = {c, b, a}; break;
+        case 3: points[k] = {a, c, b}; break;
+        default: points[k] = {a, b, c}; break;
+      }
+    }
+    return TriangleLine;
+  }
+  name.assign(text, start, kNameLimit);
+  return NameLine;
+}
+
+bool RawInput::Open(const std::string& path) {
+  Close();
+  file_ = std::fopen(path.c_str(), "rb");
+  block_.resize(kBlockSize);
+  blockPos_ = blockLen_ = 0;
+  ended_ = false;
+  return file_ != nullptr;
+}
+
+void RawInput::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+}
+
+int RawInput::NextByte() {
+  if (ended_ || !file_) return EOF;
+  if (blockPos_ == blockLen_) {
+    blockLen_ = std::fread(block_.data(), 1, block_.size(), file_);
+    blockPos_ = 0;
+    if (blockLen_ == 0) {
+      ended_ = true;
+      return EOF;
+    }
+  }
+  unsigned char c = static_cast<unsigned char>(block_[blockPos_++]);
+  if (c == 0x1A) {
+    ended_ = true;
+    return EOF;
+  }
+  return c;
+}
+
+bool RawInput::ReadLine() {
+  line_.clear();
+  bool any = false;
+  bool cut = false;  // a NUL byte ended the text of this line
+  for (;;) {
+    int c = NextByte();
+    if (c == EOF) return any;
+    any = true;
+    if (c == '\r') continue;
+    if (c == '\0') cut = true;
+    if (!cut) line_.push_back(static_cast<char>(c));
+    if (c == '\n') return true;
+  }
+}
+
+RawLineKind RawInput::ReadRawLine(std::string& name, CornerTriple& points, const Settings& settings) {
+  if (!ReadLine()) return EndOfFile;
+  return ClassifyRawLine(line_, name, points, settings.swapMode.value);
+}
+
+bool ScanRawFile(const Settings& settings, ObjectTable& table) {
+  table.assign(2, ObjectEntry{});
+  table[1].index = 1;
+  size_t current = 1;
+  size_t nextSlot = 1;
+  bool firstPoint = true;
+  bool firstFilePoint = true;
+
+  RawInput input;
+  if (!input.Open(settings.inputFile.path)) return false;
+  std::string name;
+  CornerTriple p;
+  for (;;) {
+    RawLineKind kind = input.ReadRawLine(name, p, settings);
+    if (kind == EndOfFile) break;
+    if (kind == NameLine) {
+      if (nextSlot > 1) {
+        table.push_back(ObjectEntry{});
+        table.back().index = static_cast<int>(nextSlot);
+        current = nextSlot;
+        firstPoint = true;
+      }
+      table[current].name = name;
+      ++nextSlot;
+    } else if (kind == TriangleLine) {
+      ++table[current].triangleCount;
+      ++table[0].triangleCount;
+      for (Vec3& point : p) Vec3Scale(point, point, settings.sizing.value);
+      // Non-finite points would poison the bounds; the intake drops such triangles.
+      if (!IsFiniteTriangle(p)) continue;
+      for (const Vec3& point : p) UpdateObjectBounds(table[current], point, firstPoint);
+      for (const Vec3& point : p) UpdateObjectBounds(table[0], point, firstFilePoint);
+    }
+  }
+  return true;
+}
+
+}  // namespace zorvex

@@ -1,0 +1,43 @@
+#include "formats/raw/raw_writer.h"
+
+#include "app/console.h"
+#include "process/normals.h"
+
+namespace zorvex {
+
+bool RawWriter::Open(const std::string& path) {
+  path_ = path;
+  return out_.Open(path);
+}
+
+void RawWriter::WriteObject(ObjectData& object, const Settings& settings) {
+  if (!out_.IsOpen()) return;
+  bool verbose = settings.verbose.value;
+  if (verbose) Error("Writing %s started ...\n", path_.c_str());
+  out_.Text(SanitizedName(object.entry)).Text("\n");
+  bool smooth = settings.outputType.value == kOutputSmoothRaw && settings.smoothAngle.value > 0;
+  const VertexTable& vertices = object.vertices;
+  const TriangleTable& triangles = object.triangles;
+  int count = triangles.Count();
+  for (int t = 0; t < count; ++t) {
+    if (verbose) ShowProgress(static_cast<unsigned>(t), static_cast<unsigned>(count));
+    const IndexTriple& corners = triangles.Vertices(t);
+    WriteVec3(out_, vertices.At(corners[0]), 0);
+    out_.Char(' ');
+    WriteVec3(out_, vertices.At(corners[1]), 0);
+    out_.Char(' ');
+    WriteVec3(out_, vertices.At(corners[2]), 0);
+    if (smooth) {
+      Vec3 normals[3];
+      SmoothedNormals(vertices, triangles, corners, normals, settings.smoothAngle.value);
+      for (const Vec3& n : normals) {
+        out_.Char(' ');
+        WriteVec3(out_, n, 0);
+      }
+    }
+    out_.Text("\n");
+  }
+  if (verbose) Error("Writing %s finished       \n", path_.c_str());
+}
+
+}  // namespace zorvex

@@ -1,0 +1,98 @@
+#include "formats/scene/udo_writer.h"
+
+#include "app/console.h"
+#include "app/output_files.h"
+#include "formats/scene/pov_names.h"
+
+namespace zorvex {
+
+namespace {
+
+void WriteBoxCorners(OutputFile& out, const ObjectEntry& entry) {
+  // Bit 4 picks x, bit 1 picks y, bit 2 picks z from the upper corner.
+  for (int k = 0; k < 8; ++k) {
+    Vec3 corner{(k & 4) ? entry.boundsMax.x : entry.boundsMin.x, (k & 1) ? entry.boundsMax.y : entry.boundsMin.y,
+                (k & 2) ? entry.boundsMax.z : entry.boundsMin.z};
+    WriteVec3(out, corner, 0);
+    out.Text("\n");
+  }
+}
+
+void WriteBoxEdges(OutputFile& out) {
+  out.Text("0 1\n1 3\n3 2\n2 0\n4 5\n5 7\n7 6\n6 4\n0 4\n2 6\n3 7\n1 5\n");
+}
+
+void WriteRange(OutputFile& out, const char* axis, double min, double max) {
+  out.Text("; Min_").Text(axis).Text(": ").Fixed6(min).Text("\tMax_").Text(axis).Text(": ").Fixed6(max).Text("\n");
+}
+
+}  // namespace
+
+UdoWriter::UdoWriter(std::string includePath, std::string baseName, const Settings& settings)
+    : includePath_(std::move(includePath)),
+      baseName_(std::move(baseName)),
+      absolutePath_(settings.absolutePath.value != 0),
+      povNames_(settings.outputType.value != kOutputPolyray) {}
+
+bool UdoWriter::Open(const std::string& path) {
+  path_ = path;
+  if (!out_.Open(path)) return false;
+  out_.Text("IncludeFile '").Text(absolutePath_ ? AbsolutePath(includePath_) : includePath_).Text("'\n");
+  std::string base = baseName_;
+  out_.Text("Name '").Text(SanitizeName(base)).Text("_obj'\n\n");
+  return true;
+}
+
+void UdoWriter::WriteObject(ObjectData& object, const Settings& settings) {
+  if (!out_.IsOpen()) return;
+  bool verbose = settings.verbose.value;
+  if (verbose) Error("Writing %s started ...\n", path_.c_str());
+  const ObjectEntry& entry = object.entry;
+  out_.Text(";\n; Dimensions:\n");
+  WriteRange(out_, "x", entry.boundsMin.x, entry.boundsMax.x);
+  WriteRange(out_, "y", entry.boundsMin.y, entry.boundsMax.y);
+  WriteRange(out_, "z", entry.boundsMin.z, entry.boundsMax.z);
+  out_.Text(";\n");
+
+  const std::string& cleaned = SanitizedName(object.entry);
+  std::string name = povNames_ ? PovName(cleaned) : cleaned;
+  const VertexTable& vertices = object.featureVertices;
+  const EdgeTable& edges = object.featureEdges;
+  // An object without feature edges is drawn as its bounding box.
+  bool hasFeatures = vertices.Count() > 0;
+  out_.Text("[").Text(name).Text(":Vertices]\n");
+  if (hasFeatures) {
+    int count = vertices.Count();
+    out_.Int(count).Text("\n");
+    for (int v = 0; v < count; ++v) {
+      if (verbose) ShowProgress(static_cast<unsigned>(v), static_cast<unsigned>(count));
+      WriteVec3(out_, vertices.At(v), 0);
+      out_.Text("\n");
+    }
+  } else {
+    out_.Text("8\n");
+    WriteBoxCorners(out_, entry);
+  }
+  out_.Text("\n[").Text(name).Text(":Edges]\n");
+  if (hasFeatures) {
+    int count = edges.Count();
+    out_.Int(count).Text("\n");
+    for (int e = 0; e < count; ++e) {
+      if (verbose) ShowProgress(static_cast<unsigned>(e), static_cast<unsigned>(count));
+      const IndexPair& pair = edges.Vertices(e);
+      out_.Int(pair[0]).Char(' ').Int(pair[1]).Text("\n");
+    }
+  } else {
+    out_.Text("12\n");
+    WriteBoxEdges(out_);
+  }
+  out_.Text("\n");
+  if (verbose) Error("Writing %s finished       \n", path_.c_str());
+}
+
+bool UdoWriter::Close() {
+  if (out_.IsOpen()) out_.Text("[End]\n\n");
+  return out_.Close();
+}
+
+}  // namespace zorvex

@@ -1,0 +1,45 @@
+#include "process/edge_reduction.h"
+
+#include <cmath>
+
+#include "app/console.h"
+
+namespace zorvex {
+
+namespace {
+
+void NormalOf(const ObjectMesh& mesh, int t, Vec3& n) {
+  CornerTriple corners;
+  mesh.vertices.Corners(mesh.triangles.Vertices(t).data(), corners);
+  TriangleNormal(corners, n);
+}
+
+bool IsFeatureEdge(const ObjectMesh& mesh, int e, double edgeAngle) {
+  if (edgeAngle <= 0) return true;
+  const IndexPair& slots = mesh.edges.Triangles(e);
+  if (slots[0] == -1 || slots[1] == -1) return true;
+  Vec3 na, nb;
+  NormalOf(mesh, slots[0], na);
+  NormalOf(mesh, slots[1], nb);
+  return std::fabs(Vec3Angle(na, nb)) >= edgeAngle;
+}
+
+}  // namespace
+
+void ReduceEdges(ObjectMesh& mesh, FeatureEdges& features, const Settings& settings) {
+  bool verbose = settings.verbose.value;
+  if (verbose) Error("Reducing Edge List started ...      \n");
+  int count = mesh.edges.Count();
+  for (int e = 0; e < count; ++e) {
+    if (verbose) ShowProgress(static_cast<unsigned>(e), static_cast<unsigned>(count));
+    if (!IsFeatureEdge(mesh, e, settings.edgeAngle.value)) continue;
+    const IndexPair& ends = mesh.edges.Vertices(e);
+    int fa = features.vertices.FindOrAdd(mesh.vertices.At(ends[0]));
+    int fb = features.vertices.FindOrAdd(mesh.vertices.At(ends[1]));
+    features.edges.FindOrAdd(fa, fb);
+    mesh.edges.Mark(e);
+  }
+  if (verbose) Error("Reducing Edge List finished ...      \n");
+}
+
+}  // namespace zorvex
