@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "mesh/edge_table.h"
+#include "mesh/triangle_table.h"
+#include "mesh/vertex_table.h"
+
+namespace zorvex {
+namespace {
+
+TEST(VertexTable, SizesFollowTheHint) {
+  struct Case {
+    uint32_t hint, capacity, hashSize;
+  } cases[] = {{0, 2, 1}, {1, 2, 1}, {3, 6, 4}, {10, 20, 14}, {1000, 2000, 1400}};
+  for (const Case& c : cases) {
+    VertexTable t(c.hint);
+    EXPECT_EQ(t.Capacity(), c.capacity) << c.hint;
+    EXPECT_EQ(t.HashSize(), c.hashSize) << c.hint;
+  }
+}
+
+TEST(VertexTable, BucketComesFromTheExactBytes) {
+  VertexTable small(10), large(100);
+  EXPECT_EQ(small.BucketOf({0, 0, 0}), 0u);
+  EXPECT_EQ(small.BucketOf({1, 0, 0}), 13u);
+  EXPECT_EQ(small.BucketOf({-0.0, 0, 0}), 2u);
+  EXPECT_EQ(large.BucketOf({0, 0, 0}), 0u);
+  EXPECT_EQ(large.BucketOf({1, 0, 0}), 131u);
+  EXPECT_EQ(large.BucketOf({-0.0, 0, 0}), 0u);
+  // ±0.0 merge only when their hashes meet.
+  EXPECT_EQ(small.FindOrAdd({0, 0, 0}), 0);
+  EXPECT_EQ(small.FindOrAdd({-0.0, 0, 0}), 1);
+  EXPECT_EQ(large.FindOrAdd({0, 0, 0}), 0);
+  EXPECT_EQ(large.FindOrAdd({-0.0, 0, 0}), 0);
+}
+
+TEST(VertexTable, MostRecentMatchInTheChainWins) {
+  VertexTable t(1);  // one bucket: every point in one chain
+  EXPECT_EQ(t.FindOrAdd({0, 0, 0}), 0);
+  EXPECT_EQ(t.FindOrAdd({1.5e-06, 0, 0}), 1);  // beyond the tolerance of 0
+  // Within 1e-06 of both: the later one is found first.
+  EXPECT_EQ(t.FindOrAdd({0.8e-06, 0, 0}), 1);
+  EXPECT_EQ(t.FindOrAdd({1, 1, 1}), 2);
+  EXPECT_EQ(t.Capacity(), 12u);
+  EXPECT_EQ(t.Count(), 3);
+}
+
+TEST(VertexTable, TriangleListsHoldEachIndexOnceNewestFirst) {
+  VertexTable t(4);
+  int v = t.FindOrAdd({1, 2, 3});
+  EXPECT_EQ(t.AddTriangle(5, v), 1);
+  EXPECT_EQ(t.AddTriangle(5, v), 1);
+  EXPECT_EQ(t.AddTriangle(7, v), 1);
+  int32_t node = t.TrianglesOf(v);
+  ASSERT_GE(node, 0);
+  EXPECT_EQ(t.Node(node).value, 7);
+  node = t.Node(node).next;
+  ASSERT_GE(node, 0);
+  EXPECT_EQ(t.Node(node).value, 5);
+  EXPECT_EQ(t.Node(node).next, -1);
+  EXPECT_EQ(t.AddTriangle(1, t.Count()), -1);
+  EXPECT_EQ(t.TrianglesOf(t.Count()), -1);
+  Vec3 d;
+  EXPECT_EQ(t.Position(-1, d), -1);
+}
+
+TEST(TriangleTable, SameSetOfVerticesIsOneTriangle) {
+  TriangleTable t(10);
+  EXPECT_EQ(t.HashSize(), 20u);
+  EXPECT_EQ(t.BucketOf(0, 1, 2), 13u);
+  EXPECT_EQ(t.BucketOf(1, 2, 3), 6u);
+  EXPECT_EQ(t.FindOrAdd(0, 1, 2), 0);
+  EXPECT_EQ(t.FindOrAdd(2, 1, 0), 0);
+  EXPECT_EQ(t.FindOrAdd(1, 2, 0), 0);
+  EXPECT_EQ(t.FindOrAdd(0, 1, 3), 1);
+  EXPECT_EQ(t.Vertices(0), (IndexTriple{0, 1, 2}));
+  for (int i = 2; i < 11; ++i) t.FindOrAdd(i, i + 1, i + 2);
+  EXPECT_EQ(t.Count(), 11);
+  EXPECT_EQ(t.Capacity(), 20u);
+}
+
+TEST(TriangleTable, FlipSwapsTheFirstTwoAndKeepsTheEdges) {
+  TriangleTable t(1);
+  int i = t.FindOrAdd(4, 7, 9);
+  t.SetEdges(10, 11, 12, i);
+  t.Flip(i);
+  EXPECT_EQ(t.Vertices(i), (IndexTriple{7, 4, 9}));
+  EXPECT_EQ(t.Edges(i), (IndexTriple{10, 11, 12}));
+  t.Flip(i);
+  EXPECT_EQ(t.Vertices(i), (IndexTriple{4, 7, 9}));
+  EXPECT_EQ(t.Flip(1), -1);
+}
+
+TEST(EdgeTable, PairsAreUndirectedAndKeepTheirFirstOrder) {
+  EdgeTable t(10);
+  EXPECT_EQ(t.HashSize(), 30u);
+  EXPECT_EQ(t.BucketOf(0, 1), 1u);
+  EXPECT_EQ(t.BucketOf(1, 2), 3u);
+  EXPECT_EQ(t.BucketOf(0, 2), 2u);
+  int e = t.FindOrAdd(3, 1);
+  EXPECT_EQ(t.FindOrAdd(1, 3), e);
+  EXPECT_EQ(t.Vertices(e), (IndexPair{3, 1}));
+}
+
+TEST(EdgeTable, SecondSlotHoldsTheLastTriangle) {
+  EdgeTable t(1);
+  int e = t.FindOrAdd(0, 1);
+  int f = t.FindOrAdd(1, 2);
+  t.AddTriangle(5, e);
+  t.AddTriangle(8, e);
+  t.AddTriangle(9, e);
+  EXPECT_EQ(t.Triangles(e), (IndexPair{5, 9}));
+  t.AddTriangle(5, f);
+  t.AddTriangle(5, f);
+  EXPECT_EQ(t.Triangles(f), (IndexPair{5, 5}));
+  for (int i = 0; i < 12; ++i) t.FindOrAdd(10 + i, 40 + i);
+  int last = t.Count() - 1;
+  EXPECT_EQ(t.Triangles(last), (IndexPair{-1, -1}));
+  EXPECT_EQ(t.IsMarked(last), 0);
+  t.Mark(last);
+  EXPECT_EQ(t.IsMarked(last), 1);
+  EXPECT_EQ(t.AddTriangle(1, t.Count()), -1);
+}
+
+}  // namespace
+}  // namespace zorvex
