@@ -6,9 +6,18 @@
 #include <vector>
 
 #include "app/console.h"
+#include "formats/chunked/writer_3ds.h"
+#include "formats/chunked/writer_imagine.h"
 #include "formats/raw/raw_writer.h"
+#include "formats/scene/asc_writer.h"
+#include "formats/scene/obt_writer.h"
+#include "formats/scene/polyray_writer.h"
+#include "formats/scene/pov_wire_writer.h"
 #include "formats/scene/pov_writer.h"
+#include "formats/scene/rpl_writer.h"
+#include "formats/scene/rwx_writer.h"
 #include "formats/scene/udo_writer.h"
+#include "formats/scene/wrl_writer.h"
 
 namespace zorvex {
 
@@ -93,6 +102,39 @@ void OutputFiles::Open() {
     case kOutputPov:
       Add(std::make_unique<PovMeshWriter>(), path("inc"));
       Add(std::make_unique<UdoWriter>(path("inc"), parts.base, settings_), path("udo"));
+      break;
+    case kOutputPolyray:
+      Add(std::make_unique<PolyrayWriter>(), path("inc"));
+      Add(std::make_unique<UdoWriter>(path("inc"), parts.base, settings_), path("udo"));
+      break;
+    case kOutputAsc:
+      Add(std::make_unique<AscWriter>(), path("asc"));
+      break;
+    case kOutputObt:
+      Add(std::make_unique<ObtWriter>(), path("obt"));
+      break;
+    case kOutputRpl:
+      Add(std::make_unique<RplWriter>(), path("rpl"));
+      break;
+    case kOutput3ds:
+      Add(std::make_unique<Writer3ds>(), path("3ds"));
+      break;
+    case kOutputPovWire:
+      Add(std::make_unique<PovWireWriter>(), path("inc"));
+      Add(std::make_unique<UdoWriter>(path("inc"), parts.base, settings_), path("udo"));
+      break;
+    case kOutputPovBlob:
+      Add(std::make_unique<PovBlobWriter>(), path("inc"));
+      Add(std::make_unique<UdoWriter>(path("inc"), parts.base, settings_), path("udo"));
+      break;
+    case kOutputImagine:
+      Add(std::make_unique<WriterImagine>(), path("obj"));
+      break;
+    case kOutputRwx:
+      Add(std::make_unique<RwxWriter>(), path("rwx"));
+      break;
+    case kOutputWrl:
+      Add(std::make_unique<WrlWriter>(), path("wrl"));
       break;
     default:
       break;
