@@ -1,0 +1,84 @@
+// What the 3DS and Imagine readers share: the working record of one object,
+// the per-triangle intake with its checks, and the end of each object (report,
+// then the driver's pipeline, or for output type 5 the merged whole-file mesh).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/object_entry.h"
+#include "app/object_sink.h"
+#include "app/settings.h"
+#include "mesh/vec3.h"
+#include "process/intake.h"
+
+namespace zorvex {
+
+using Corners = std::array<Vec3, 3>;
+
+struct InputObject {
+  int vertexCount = 0;
+  int triangleCount = 0;
+  // Absent until a mesh with faces has been read.
+  std::unique_ptr<ObjectMesh> mesh;
+  std::string name;
+  Matrix4 matrix;
+  ObjectEntry entry;
+  bool firstPoint = true;
+  // The accepted, scaled triangles in file order, kept for the merged object
+  // of output type 5 only.
+  std::vector<Corners> accepted;
+};
+
+// In place, on bytes: trims blanks and double quotes in front, and behind
+// every byte outside 0x21..0x7E and double quotes; "N" before a leading
+// digit; every byte that is not an ASCII letter or digit becomes "_".
+void CleanObjectName(std::string& name);
+
+// Fresh tables for the object's mesh (replacing earlier ones), with the
+// first-point flag on and no accepted triangles.
+void CreateObjectTables(InputObject& object, uint32_t sizeHint);
+
+// The state of one run of a 3DS or Imagine reader over its file.
+class InputRun {
+ public:
+  InputRun(const Settings& settings, ObjectSink& sink) : settings_(settings), sink_(sink) {}
+
+  const Settings& settings() const { return settings_; }
+  ObjectSink& sink() { return sink_; }
+  bool verbose() const { return settings_.verbose.value != 0; }
+
+  // Every object of the file takes the next number, whether it yields a mesh or not.
+  int NextObjectIndex() { return objectCounter_++; }
+
+  // A face that names a point or edge that is not there.
+  void RejectInvalid(int face);
+  // Scales the corners and adds the triangle unless it is not finite or is
+  // degenerate (each reported with the 0-based face number).
+  void TakeTriangle(InputObject& object, int face, Vec3 p, Vec3 q, Vec3 r);
+  // The counts once the object's faces have all been taken.
+  void EndTriangles(InputObject& object);
+  // Report and pipeline for an object with triangles; releases its tables.
+  void FinishInputObject(InputObject& object);
+  // Output type 5: the triangles of every object as one mesh, named after the
+  // first object that had triangles. Call after parsing, before the outputs close.
+  void WriteMergedObject();
+
+ private:
+  bool Merging() const { return settings_.outputType.value == kOutputObt; }
+
+  const Settings& settings_;
+  ObjectSink& sink_;
+  int objectCounter_ = 0;
+  // Merged output: every kept triangle, the number of the contributing object
+  // it came from, and the name of the first contributor.
+  std::vector<Corners> merged_;
+  std::vector<int> mergedSource_;
+  int contributors_ = 0;
+  std::string mergedName_;
+};
+
+}  // namespace zorvex

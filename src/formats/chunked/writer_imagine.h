@@ -1,0 +1,37 @@
+// Imagine object output (IFF form TDDD): a root object, then every object as
+// an object description with its points, edges, faces and edge flags.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "formats/text_output.h"
+#include "formats/writer.h"
+
+namespace zorvex {
+
+class WriterImagine : public Writer {
+ public:
+  bool Open(const std::string& path) override;
+  // An object beyond 65535 vertices, edges or triangles becomes several
+  // descriptions of the same name.
+  void WriteObject(ObjectData& object, const Settings& settings) override;
+  bool Close() override;
+
+ private:
+  // id: four characters.
+  uint64_t BeginIffChunk(const char* id);
+  // Pads an odd body and patches the length of the chunk begun at mark.
+  void EndIffChunk(uint64_t mark);
+
+  OutputFile out_;
+  std::string path_;
+  uint64_t formMark_ = 0;
+  uint64_t objMark_ = 0;
+};
+
+// The 16.16 fixed-point value of v, clamped to the signed 32-bit range
+// (clamped is set then).
+int32_t ImagineFixed(double v, bool& clamped);
+
+}  // namespace zorvex
