@@ -14,8 +14,8 @@ bool IsScanSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Plain decimal numbers separated by white space are read with from_chars;
-// anything else (signs, hex, a number glued to text, out of range) goes to
-// sscanf itself, so the result is always what sscanf gives.
+// anything else (a plus sign, inf, nan, hex, a number glued to text, out of
+// range) goes to sscanf itself, so the result is always what sscanf gives.
 bool ScanFast(const char* text, double numbers[9], int& read) {
   const char* s = text;
   const char* end = text + std::strlen(text);
@@ -23,7 +23,10 @@ bool ScanFast(const char* text, double numbers[9], int& read) {
   for (int k = 0; k < 9; ++k) {
     while (s < end && IsScanSpace(*s)) ++s;
     if (s == end) return true;
-    if (*s == '+') return false;
+    // Only plain decimals: scanf's handling of inf, nan(...) and hex differs
+    // from from_chars in corners.
+    const char* digits = *s == '-' ? s + 1 : s;
+    if (digits == end || !(IsDigit(*digits) || *digits == '.')) return false;
     auto result = std::from_chars(s, end, numbers[k], std::chars_format::general);
     if (result.ec != std::errc()) return false;
     if (result.ptr < end && !IsScanSpace(*result.ptr)) return false;

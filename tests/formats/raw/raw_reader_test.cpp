@@ -1,0 +1,168 @@
+#include "formats/raw/raw_reader.h"
+
+using namespace std::string_literals;
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "e2e/e2e_util.h"
+
+namespace zorvex {
+namespace {
+
+TEST(RawLine, Classification) {
+  struct Case {
+    const char* text;
+    RawLineKind kind;
+  } cases[] = {
+      {"\n", BlankLine},
+      {"    \n", BlankLine},
+      {"// 1 2 3 4 5 6 7 8 9\n", CommentLine},
+      {"  //x\n", CommentLine},
+      {"1 2 3 4 5 6 7 8 9\n", TriangleLine},
+      {"   -1 2 3 4 5 6 7 8 9 10 junk\n", TriangleLine},
+      {"1\t2\t3\t4\t5\t6\t7\t8\t9", TriangleLine},
+      {"1e1 2E-1 3 4 5 6 7 8 9x\n", TriangleLine},
+      {"1 2 3 4 5 6 7 8\n", BadNumberLine},
+      {"1,2,3,4,5,6,7,8,9\n", BadNumberLine},
+      {"-5 a\n", BadNumberLine},
+      {"\t1 2 3 4 5 6 7 8 9\n", NameLine},
+      {".5 2 3 4 5 6 7 8 9\n", NameLine},
+      {"+1 2 3 4 5 6 7 8 9\n", NameLine},
+      {"-.5 2 3 4 5 6 7 8 9\n", NameLine},
+      {"cube\n", NameLine},
+      {"   ", NameLine},
+      {"", NameLine},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    CornerTriple p;
+    EXPECT_EQ(ClassifyRawLine(c.text, name, p, 0), c.kind) << c.text;
+  }
+}
+
+TEST(RawLine, NameStartsAfterBlanksAndKeepsItsLineFeed) {
+  std::string name;
+  CornerTriple p;
+  ClassifyRawLine("   my cube \n", name, p, 0);
+  EXPECT_EQ(name, "my cube \n");
+  std::string longName(400, 'a');
+  ClassifyRawLine(longName + "\n", name, p, 0);
+  EXPECT_EQ(name, std::string(255, 'a'));
+}
+
+TEST(RawLine, SwapModes) {
+  struct Case {
+    unsigned mode;
+    Vec3 first, last;
+  } cases[] = {{0, {1, 2, 3}, {7, 8, 9}}, {1, {2, 1, 3}, {8, 7, 9}}, {2, {3, 2, 1}, {9, 8, 7}}, {3, {1, 3, 2}, {7, 9, 8}}};
+  for (const Case& c : cases) {
+    std::string name;
+    CornerTriple p;
+    ASSERT_EQ(ClassifyRawLine("1 2 3 4 5 6 7 8 9\n", name, p, c.mode), TriangleLine);
+    EXPECT_TRUE(p[0].x == c.first.x && p[0].y == c.first.y && p[0].z == c.first.z) << c.mode;
+    EXPECT_TRUE(p[2].x == c.last.x && p[2].y == c.last.y && p[2].z == c.last.z) << c.mode;
+  }
+}
+
+TEST(RawLine, NumbersReadExactlyAsScanfReadsThem) {
+  const char* lines[] = {
+      "1 2 3 4 5 6 7 8 9",
+      "0.1 0.2 0.30000000000000004 1e-320 2.5e308 1e999 -0 7 8",
+      "0x1p3 0X.8 1 2 3 4 5 6 7",
+      "inf -INF nan -nan infinity NaN(123) 1 2 3",
+      "1e 2 3 4 5 6 7 8 9",
+      "1e+ 2 3",
+      "1.5x 2",
+      "5. .5 -.5 +.5 +5 1 2 3 4",
+      "1\v2\f3\r4\n5 6 7 8 9",
+      "123456789012345678901234567890 1 2 3 4 5 6 7 8",
+      "1 2 3 4 5 6 7 8 9e",
+      "- 1 2",
+  };
+  for (const char* line : lines) {
+    double ours[9], theirs[9];
+    std::fill(ours, ours + 9, -12345.0);
+    std::fill(theirs, theirs + 9, -12345.0);
+    int n = ScanNineNumbers(line, ours);
+    int m = std::sscanf(line, "%lf %lf %lf %lf %lf %lf %lf %lf %lf", &theirs[0], &theirs[1], &theirs[2], &theirs[3],
+                        &theirs[4], &theirs[5], &theirs[6], &theirs[7], &theirs[8]);
+    EXPECT_EQ(n, std::max(m, 0)) << line;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(std::memcmp(&ours[i], &theirs[i], sizeof(double)), 0) << line << " #" << i;
+  }
+}
+
+class ScanPass : public ::testing::Test {
+ protected:
+  ObjectTable Scan(const std::string& bytes, double sizing = 1.0) {
+    e2e::WriteFile(dir_ / "m.raw", bytes);
+    Settings s;
+    InitSettings(s);
+    s.inputFile = {1, (dir_ / "m.raw").string()};
+    FinishSettings(s);
+    s.sizing.value = sizing;
+    ObjectTable table;
+    EXPECT_TRUE(ScanRawFile(s, table));
+    return table;
+  }
+  e2e::ScratchDir dir_;
+};
+
+TEST_F(ScanPass, EmptyFileHasTwoEmptyEntries) {
+  ObjectTable t = Scan("");
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].triangleCount, 0);
+  EXPECT_EQ(t[1].triangleCount, 0);
+  EXPECT_FALSE(t[1].name.has_value());
+}
+
+TEST_F(ScanPass, TrianglesBeforeTheFirstNameBelongToIt) {
+  ObjectTable t = Scan("0 0 0 1 0 0 0 2 0\nB\n0 0 3 1 0 0 0 2 0\nC\n");
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(*t[1].name, "B\n");
+  EXPECT_EQ(t[1].triangleCount, 2);
+  EXPECT_EQ(t[1].boundsMax.y, 2.0);
+  EXPECT_EQ(t[1].boundsMax.z, 3.0);
+  EXPECT_EQ(*t[2].name, "C\n");
+  EXPECT_EQ(t[2].triangleCount, 0);
+  EXPECT_EQ(t[2].index, 2);
+  EXPECT_EQ(t[0].triangleCount, 2);
+}
+
+TEST_F(ScanPass, TextModeReading) {
+  // CR dropped, 0x1A ends the file, a NUL ends the text of its line.
+  ObjectTable t = Scan("a\r\n1 2 3 4 5 6 7 8 9\r\nb\0 1 2 3 4 5 6 7 8 9\n1 1 1 2 2 2 3 3 4\n\x1A" "c\n1 2 3 4 5 6 7 8 9\n"s);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(*t[1].name, "a\n");
+  EXPECT_EQ(*t[2].name, "b");
+  EXPECT_EQ(t[2].triangleCount, 1);
+  EXPECT_EQ(t[0].triangleCount, 2);
+}
+
+TEST_F(ScanPass, SizingAndNonFinitePoints) {
+  ObjectTable t = Scan("1e999 0 0 1 0 0 0 1 0\n-1 0 0 1 0 0 0 1 0\n", 2.0);
+  EXPECT_EQ(t[1].triangleCount, 2);
+  EXPECT_EQ(t[1].boundsMin.x, -2.0);
+  EXPECT_EQ(t[1].boundsMax.x, 2.0);
+  EXPECT_EQ(t[0].boundsMin.x, -2.0);
+}
+
+TEST(RawInput, LongLinesAreReadWhole) {
+  e2e::ScratchDir dir;
+  std::string padding(1000, ' ');
+  e2e::WriteFile(dir / "m.raw", "x\n1 2 3 4 5 6" + padding + " 7 8 9\n");
+  Settings s;
+  InitSettings(s);
+  s.inputFile = {1, (dir / "m.raw").string()};
+  FinishSettings(s);
+  ObjectTable t;
+  ASSERT_TRUE(ScanRawFile(s, t));
+  EXPECT_EQ(t[1].triangleCount, 1);
+  EXPECT_EQ(t.size(), 2u);
+}
+
+}  // namespace
+}  // namespace zorvex
