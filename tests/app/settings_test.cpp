@@ -1,0 +1,171 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/console.h"
+#include "app/output_files.h"
+
+namespace zorvex {
+namespace {
+
+struct Parsed {
+  int parse = 0;
+  int finish = 0;
+  Settings s;
+};
+
+Parsed Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "zorvex");
+  Parsed p;
+  InitSettings(p.s);
+  ::testing::internal::CaptureStderr();
+  p.parse = ParseCommandLine(static_cast<int>(args.size()), args.data(), p.s);
+  ::testing::internal::GetCapturedStderr();
+  if (p.parse == 0) p.finish = FinishSettings(p.s);
+  return p;
+}
+
+TEST(CommandLine, UsageCases) {
+  std::vector<std::vector<const char*>> usage = {
+      {}, {"/s70"}, {"a.raw", "/S70"}, {"a.raw", "/?"}, {"a.raw", "/h"}, {"a.raw", "/H"},
+      {"a.raw", "/k"}, {"a.raw", "/"}, {"a.raw", "-5"}, {"a.raw", "b.raw"}};
+  for (const auto& args : usage) {
+    Parsed p = Parse(args);
+    EXPECT_TRUE(p.parse == 1 || p.finish == 1) << (args.empty() ? "" : args.back());
+  }
+}
+
+TEST(CommandLine, SecondFileNameIsReported) {
+  Settings s;
+  InitSettings(s);
+  const char* args[] = {"zorvex", "a.raw", "b.raw"};
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ParseCommandLine(3, args, s), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Unknown Option b.raw\n");
+}
+
+TEST(CommandLine, ValuesAndFallbacks) {
+  struct Case {
+    std::vector<const char*> args;
+    double smooth, edge, radius, sizing;
+    unsigned output, input, swap;
+  } cases[] = {
+      {{"m"}, 70, 1, 1, 1, 2, 0, 0},
+      {{"m", "/s60", "-e30", "/r0.5", "/x2"}, 60, 30, 0.5, 2, 2, 0, 0},
+      {{"/s", "m"}, 70, 1, 1, 1, 2, 0, 0},
+      {{"m", "/s30", "/sx"}, 70, 1, 1, 1, 2, 0, 0},
+      {{"m", "/s70abc", "/o2.5"}, 70, 1, 1, 1, 2, 0, 0},
+      {{"m", "/o13"}, 70, 1, 1, 1, 2, 0, 0},
+      {{"m", "/o-1"}, 70, 1, 1, 1, 2, 0, 0},
+      {{"m", "/o7.9", "/i3", "/t4"}, 70, 1, 1, 1, 7, 0, 0},
+      {{"m", "/i2", "/t3", "/o12"}, 70, 1, 1, 1, 12, 2, 3},
+      {{"m", "/s-10"}, -10, 1, 1, 1, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Parsed p = Parse(c.args);
+    ASSERT_EQ(p.parse, 0);
+    ASSERT_EQ(p.finish, 0);
+    EXPECT_EQ(p.s.smoothAngle.value, c.smooth) << c.args.back();
+    EXPECT_EQ(p.s.edgeAngle.value, c.edge) << c.args.back();
+    EXPECT_EQ(p.s.radius.value, c.radius) << c.args.back();
+    EXPECT_EQ(p.s.sizing.value, c.sizing) << c.args.back();
+    EXPECT_EQ(p.s.outputType.value, c.output) << c.args.back();
+    EXPECT_EQ(p.s.inputType.value, c.input) << c.args.back();
+    EXPECT_EQ(p.s.swapMode.value, c.swap) << c.args.back();
+  }
+  Parsed flags = Parse({"/vfoo", "m", "/ubar", "/jx"});
+  EXPECT_EQ(flags.s.verbose.value, 1);
+  EXPECT_EQ(flags.s.unifyMesh.value, 1);
+  EXPECT_EQ(flags.s.absolutePath.value, 1);
+}
+
+TEST(CommandLine, InputExtension) {
+  struct Case {
+    const char* path;
+    unsigned input;
+    const char* expected;
+  } cases[] = {
+      {"chess", 0, "chess.raw"},          {"chess.txt", 0, "chess.raw"},      {"model.txt", 1, "model.3ds"},
+      {"MODEL.3DS", 1, "MODEL.3DS"},      {"CHESS.RAW", 0, "CHESS.RAW"},      {"a.b/model", 2, "a.b/model.obj"},
+      {"dir/.hidden", 0, "dir/.hidden.raw"}, {"x.Obj", 2, "x.Obj"},         {"x.obj", 1, "x.3ds"},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    InitSettings(s);
+    s.inputFile = {1, c.path};
+    FinishSettings(s);
+    s.inputType.value = c.input;
+    ApplyInputExtension(s);
+    EXPECT_EQ(s.inputFile.path, c.expected);
+  }
+}
+
+TEST(CommandLine, Echo) {
+  Parsed p = Parse({"m", "/o9", "/i1", "/s-10", "/t2"});
+  ::testing::internal::CaptureStderr();
+  EchoSettings(p.s);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "3DS Input\nPOV/UDO (Blob) Output\nSmooth Angle -10.000000\nEdge   Angle 1.000000\n"
+            "Radius       1.000000\nSizing       1.000000\nSwap X <-> Z\n");
+}
+
+TEST(Paths, AbsoluteIncludePathIsNormalisedTextually) {
+  EXPECT_EQ(AbsolutePath("/a//b/./c/../d.inc"), "/a/b/d.inc");
+  EXPECT_EQ(AbsolutePath("/../x"), "/x");
+  std::string relative = AbsolutePath("sub/../m.inc");
+  EXPECT_EQ(relative.front(), '/');
+  EXPECT_EQ(relative.substr(relative.size() - 6), "/m.inc");
+  EXPECT_EQ(relative.find("/../"), std::string::npos);
+}
+
+TEST(Paths, TempBaseNameWhenTheOutputWouldReplaceTheInput) {
+  struct Case {
+    unsigned input, output;
+    bool temp;
+  } cases[] = {{0, 0, true}, {0, 1, true}, {0, 2, false}, {1, 7, true}, {1, 10, false},
+               {2, 10, true}, {2, 7, false}, {0, 7, false}};
+  for (const Case& c : cases) {
+    Settings s;
+    InitSettings(s);
+    s.inputType.value = c.input;
+    s.outputType.value = c.output;
+    std::string base = "model";
+    ApplyTempBaseName(base, s);
+    EXPECT_EQ(base, c.temp ? "$$$" : "model") << c.input << " " << c.output;
+  }
+}
+
+TEST(Console, ProgressPrintsChangesAndEveryZero) {
+  ::testing::internal::CaptureStderr();
+  ResetProgress();
+  for (unsigned i = 0; i < 4; ++i) ShowProgress(i, 4);
+  ShowProgress(0, 4);
+  ShowProgress(0, 4);
+  ShowProgress(5, 11);
+  ShowProgress(5, 11);
+  ShowProgress(0, 1);
+  ShowProgress(0, 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "0%   \r33%   \r66%   \r100%   \r0%   \r0%   \r50%   \r100%   \r");
+}
+
+TEST(Console, SanitizeAndReport) {
+  std::string name = "my-cube 2\nrest";
+  EXPECT_EQ(SanitizeName(name), "my_cube_2");
+  std::string accented = "caf\xe9";
+  EXPECT_EQ(SanitizeName(accented), "caf_");
+  ObjectEntry e;
+  e.name = "a b\n";
+  e.triangleCount = 2;
+  e.boundsMax = {1, 2, 3};
+  ::testing::internal::CaptureStderr();
+  ReportObject(e);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Object    : a_b\nTriangles : 2\nMin : <0.000000,0.000000,0.000000>\nMax : <1.000000,2.000000,3.000000>\n");
+  EXPECT_EQ(*e.name, "a_b");
+}
+
+}  // namespace
+}  // namespace zorvex
