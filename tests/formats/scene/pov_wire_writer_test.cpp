@@ -1,0 +1,129 @@
+#include "formats/scene/pov_wire_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app/console.h"
+#include "scene_test_util.h"
+
+namespace zorvex {
+namespace {
+
+using scene_test::Defaults;
+using scene_test::kUnitTriangle;
+using scene_test::Lines;
+using scene_test::TestObject;
+using scene_test::WriteAll;
+
+TEST(BlobSpacingCount, TruncatesLengthOverQuarterRadius) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double length, radius;
+    int expected;
+  } cases[] = {
+      {1.0, 1.0, 4},          // spheres at 0.25, 0.5, 0.75
+      {0.5, 1.0, 2},          // exactly two spacings: one sphere, at the midpoint
+      {0.3, 1.0, 1},          // shorter: the midpoint
+      {1.0, 2.0, 2},          // a larger radius spaces wider
+      {1.0, 0.5, 8},          // halving the radius doubles the count
+      {0.0, 1.0, 0},          // a zero-length edge
+      {1.0, 0.0, 0},          // no spacing
+      {1.0, -1.0, 0},         // a negative radius is no huge count
+      {1.0, nan, 0},          // nor is NaN
+      {1.0, inf, 0},          // an infinite spacing fits nothing
+      {1e12, 1e-3, 0},        // the count would not fit an int
+      {inf, 1.0, 0},          // an infinite edge
+      {2147483647.0 * 0.25, 1.0, 2147483647},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BlobSpacingCount(c.length, c.radius), c.expected) << c.length << " / " << c.radius;
+  }
+}
+
+TEST(PovWireWriter, WritesCylindersThenSpheresWithTheRadiusAsGiven) {
+  Settings s = Defaults();
+  s.radius.value = -0.5;
+  TestObject tri("tri", {kUnitTriangle}, s);
+  PovWireWriter writer;
+  std::vector<std::string> lines = Lines(WriteAll(writer, {&tri}, s));
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[0], "#declare tri = union");
+  EXPECT_EQ(lines[1], "{");
+  EXPECT_EQ(lines[2], "\tcylinder { < 0.000000,0.000000,0.000000 >, < 1.000000,0.000000,0.000000 >, -0.500000}");
+  EXPECT_EQ(lines[4], "\tcylinder { < 0.000000,1.000000,0.000000 >, < 0.000000,0.000000,0.000000 >, -0.500000}");
+  EXPECT_EQ(lines[5], "\tsphere { < 0.000000,0.000000,0.000000 >, -0.500000}");
+  EXPECT_EQ(lines[8], "}");
+  EXPECT_EQ(lines[9], "");
+}
+
+TEST(PovBlobWriter, SpacesSpheresAlongEdgesAndFallsBackToMidpoints) {
+  struct Case {
+    double radius;
+    std::vector<std::string> firstEdge;  // the spheres of the edge (0,0,0)-(1,0,0)
+  } cases[] = {
+      {1.0,
+       {"\tsphere { < 0.250000,0.000000,0.000000 >, 1.000000 ,1.000000}",
+        "\tsphere { < 0.500000,0.000000,0.000000 >, 1.000000 ,1.000000}",
+        "\tsphere { < 0.750000,0.000000,0.000000 >, 1.000000 ,1.000000}"}},
+      {3.0, {"\tsphere { < 0.500000,0.000000,0.000000 >, 3.000000 ,1.000000}"}},
+      {0.0, {"\tsphere { < 0.500000,0.000000,0.000000 >, 0.000000 ,1.000000}"}},
+      {-2.0, {"\tsphere { < 0.500000,0.000000,0.000000 >, -2.000000 ,1.000000}"}},
+  };
+  for (const Case& c : cases) {
+    Settings s = Defaults();
+    s.radius.value = c.radius;
+    TestObject edge("e", {kUnitTriangle}, s);
+    PovBlobWriter writer;
+    std::vector<std::string> lines = Lines(WriteAll(writer, {&edge}, s));
+    ASSERT_GT(lines.size(), 3 + c.firstEdge.size());
+    EXPECT_EQ(lines[0], "#declare e = blob");
+    EXPECT_EQ(lines[2], "\tthreshold 0.5");
+    for (size_t k = 0; k < c.firstEdge.size(); ++k) EXPECT_EQ(lines[3 + k], c.firstEdge[k]) << c.radius;
+    // Vertex spheres close the blob, with strength 0.5.
+    EXPECT_EQ(lines[lines.size() - 3], "\tsphere { < 0.000000,1.000000,0.000000 >, " + Fixed6(c.radius) + " ,0.500000}");
+    EXPECT_EQ(lines[lines.size() - 2], "}");
+  }
+}
+
+TEST(PovIncludeWriters, NameTheDeclarationAsPovRayAcceptsIt) {
+  Settings s = Defaults();
+  struct Case {
+    const char* name;
+    const char* declared;
+  } cases[] = {{"union", "Nunion"}, {"my box", "my_box"}, {"box", "Nbox"}, {"Box", "Box"}, {"9lives", "N9lives"}};
+  for (const Case& c : cases) {
+    TestObject object(c.name, {kUnitTriangle}, s);
+    PovWireWriter wire;
+    EXPECT_EQ(Lines(WriteAll(wire, {&object}, s))[0], std::string("#declare ") + c.declared + " = union");
+    PovBlobWriter blob;
+    EXPECT_EQ(Lines(WriteAll(blob, {&object}, s))[0], std::string("#declare ") + c.declared + " = blob");
+  }
+}
+
+TEST(PovIncludeWriters, ObjectWithoutFeatureEdgesKeepsItsFrame) {
+  Settings s = Defaults();
+  TestObject empty("none", {}, s);
+  PovWireWriter wire;
+  EXPECT_EQ(WriteAll(wire, {&empty}, s), "#declare none = union\n{\n}\n\n");
+  PovBlobWriter blob;
+  EXPECT_EQ(WriteAll(blob, {&empty}, s), "#declare none = blob\n{\n\tthreshold 0.5\n}\n\n");
+}
+
+TEST(PovIncludeWriters, WriteNothingWhenNotOpen) {
+  Settings s = Defaults();
+  TestObject tri("tri", {kUnitTriangle}, s);
+  ObjectData data = tri.Data();
+  PovWireWriter wire;
+  wire.WriteObject(data, s);
+  EXPECT_TRUE(wire.Close());
+  PovBlobWriter blob;
+  EXPECT_FALSE(blob.Open("/nonexistent-dir/x.inc"));
+  blob.WriteObject(data, s);
+  EXPECT_TRUE(blob.Close());
+}
+
+}  // namespace
+}  // namespace zorvex
