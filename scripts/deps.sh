@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what building and testing need, from Debian's packages (and the
+# npm packages of the reader tests). Does nothing for what is already there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_packages=(cmake ninja-build g++ clang libgtest-dev)
+# Real programs that read what zorvex writes, used by the tests.
+reader_packages=(povray python3-pivy view3dscene assimp-utils lib3ds-dev nodejs npm)
+
+wanted=("${build_packages[@]}")
+if [ "${1:-}" != "--build-only" ]; then wanted+=("${reader_packages[@]}"); fi
+
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "${1:-}" != "--build-only" ] && [ -f tests/readers/node/package.json ] && [ ! -d tests/readers/node/node_modules ]; then
+  (cd tests/readers/node && npm ci --silent --no-audit --no-fund)
+fi
