@@ -1,0 +1,63 @@
+"""Counts the pixels of an 8-bit PNG that differ from its top-left pixel.
+
+Usage: png_pixels.py picture.png -> prints "pixels N differing M".
+"""
+import struct
+import sys
+import zlib
+
+
+def rows(path):
+    data = open(path, 'rb').read()
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise SystemExit('not a PNG')
+    pos, idat = 8, b''
+    width = height = channels = 0
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
+            if depth != 8:
+                raise SystemExit('only 8-bit pictures')
+            channels = {0: 1, 2: 3, 4: 2, 6: 4}[colour]
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    previous = bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        yield [bytes(line[x * channels:(x + 1) * channels]) for x in range(width)]
+        previous = line
+
+
+def main():
+    background = None
+    total = differing = 0
+    for row in rows(sys.argv[1]):
+        for pixel in row:
+            if background is None:
+                background = pixel
+            total += 1
+            differing += pixel != background
+    print(f'pixels {total} differing {differing}')
+
+
+main()
