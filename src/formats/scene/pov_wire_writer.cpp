@@ -9,20 +9,6 @@ namespace zorvex {
 
 namespace {
 
-// Opens the declaration, lets `body` write its elements, closes it; the
-// frame both include kinds share.
-template <typename Body>
-void WriteDeclaration(OutputFile& out, const std::string& path, ObjectData& object, const Settings& settings,
-                      Body body) {
-  if (!out.IsOpen()) return;
-  bool verbose = settings.verbose.value != 0;
-  if (verbose) Error("Writing %s started ...\n", path.c_str());
-  out.Text("#declare ").Text(PovName(SanitizedName(object.entry))).Text(" = ");
-  body(verbose);
-  out.Text("}\n\n");
-  if (verbose) Error("Writing %s finished       \n", path.c_str());
-}
-
 void WritePoint(OutputFile& out, const Vec3& p) {
   out.Text("< ");
   WriteVec3(out, p, 1);
@@ -31,38 +17,46 @@ void WritePoint(OutputFile& out, const Vec3& p) {
 
 }  // namespace
 
-bool PovWireWriter::Open(const std::string& path) {
+bool PovFeatureWriter::Open(const std::string& path) {
   path_ = path;
   return out_.Open(path);
 }
 
-void PovWireWriter::WriteObject(ObjectData& object, const Settings& settings) {
-  WriteDeclaration(out_, path_, object, settings, [&](bool verbose) {
-    const VertexTable& vertices = object.featureVertices;
-    const EdgeTable& edges = object.featureEdges;
-    double radius = settings.radius.value;
-    out_.Text("union\n{\n");
-    int edgeCount = edges.Count();
-    for (int i = 0; i < edgeCount; ++i) {
-      if (verbose) ShowProgress(i, edgeCount);
-      const IndexPair& ends = edges.Vertices(i);
-      out_.Text("\tcylinder { ");
-      WritePoint(out_, vertices.At(ends[0]));
-      out_.Char(' ');
-      WritePoint(out_, vertices.At(ends[1]));
-      out_.Char(' ').Fixed6(radius).Text("}\n");
-    }
-    int vertexCount = vertices.Count();
-    for (int v = 0; v < vertexCount; ++v) {
-      if (verbose) ShowProgress(v, vertexCount);
-      out_.Text("\tsphere { ");
-      WritePoint(out_, vertices.At(v));
-      out_.Char(' ').Fixed6(radius).Text("}\n");
-    }
-  });
+void PovFeatureWriter::WriteObject(ObjectData& object, const Settings& settings) {
+  if (!out_.IsOpen()) return;
+  bool verbose = settings.verbose.value != 0;
+  if (verbose) Error("Writing %s started ...\n", path_.c_str());
+  out_.Text("#declare ").Text(PovName(SanitizedName(object.entry))).Text(" = ");
+  WriteBody(object.featureVertices, object.featureEdges, settings, verbose);
+  out_.Text("}\n\n");
+  if (verbose) Error("Writing %s finished       \n", path_.c_str());
 }
 
-bool PovWireWriter::Close() { return out_.Close(); }
+void PovFeatureWriter::StartElement(const char* keyword, const Vec3& p) {
+  out_.Text("\t").Text(keyword).Text(" { ");
+  WritePoint(out_, p);
+  out_.Char(' ');
+}
+
+void PovWireWriter::WriteBody(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
+                              bool verbose) {
+  double radius = settings.radius.value;
+  out_.Text("union\n{\n");
+  int edgeCount = edges.Count();
+  for (int i = 0; i < edgeCount; ++i) {
+    if (verbose) ShowProgress(i, edgeCount);
+    const IndexPair& ends = edges.Vertices(i);
+    StartElement("cylinder", vertices.At(ends[0]));
+    WritePoint(out_, vertices.At(ends[1]));
+    out_.Char(' ').Fixed6(radius).Text("}\n");
+  }
+  int vertexCount = vertices.Count();
+  for (int v = 0; v < vertexCount; ++v) {
+    if (verbose) ShowProgress(v, vertexCount);
+    StartElement("sphere", vertices.At(v));
+    out_.Fixed6(radius).Text("}\n");
+  }
+}
 
 int BlobSpacingCount(double length, double radius) {
   // A spacing that is not positive (or NaN) has no sphere count; neither
@@ -74,55 +68,44 @@ int BlobSpacingCount(double length, double radius) {
   return static_cast<int>(n);
 }
 
-bool PovBlobWriter::Open(const std::string& path) {
-  path_ = path;
-  return out_.Open(path);
-}
-
-void PovBlobWriter::WriteObject(ObjectData& object, const Settings& settings) {
-  WriteDeclaration(out_, path_, object, settings, [&](bool verbose) {
-    const VertexTable& vertices = object.featureVertices;
-    const EdgeTable& edges = object.featureEdges;
-    double radius = settings.radius.value;
-    double spacing = radius * 0.25;
-    auto sphere = [&](const Vec3& p, double strength) {
-      out_.Text("\tsphere { ");
-      WritePoint(out_, p);
-      out_.Char(' ').Fixed6(radius).Text(" ,").Fixed6(strength).Text("}\n");
-    };
-    out_.Text("blob\n{\n\tthreshold 0.5\n");
-    int edgeCount = edges.Count();
-    for (int i = 0; i < edgeCount; ++i) {
-      if (verbose) ShowProgress(i, edgeCount);
-      const IndexPair& ends = edges.Vertices(i);
-      const Vec3& a = vertices.At(ends[0]);
-      Vec3 d;
-      Vec3Sub(d, vertices.At(ends[1]), a);
-      double length = Vec3Length(d);
-      int n = BlobSpacingCount(length, radius);
-      Vec3 step;
-      Vec3 p;
-      if (n < 2) {
-        Vec3Scale(step, d, 0.5);
-        Vec3Add(p, a, step);
-        sphere(p, 1.0);
-        continue;
-      }
-      for (int k = 1; k < n; ++k) {
-        double t = (k / length) * spacing;
-        Vec3Scale(step, d, t);
-        Vec3Add(p, a, step);
-        sphere(p, 1.0);
-      }
+void PovBlobWriter::WriteBody(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
+                              bool verbose) {
+  double radius = settings.radius.value;
+  double spacing = radius * 0.25;
+  auto sphere = [&](const Vec3& p, double strength) {
+    StartElement("sphere", p);
+    out_.Fixed6(radius).Text(" ,").Fixed6(strength).Text("}\n");
+  };
+  out_.Text("blob\n{\n\tthreshold 0.5\n");
+  int edgeCount = edges.Count();
+  for (int i = 0; i < edgeCount; ++i) {
+    if (verbose) ShowProgress(i, edgeCount);
+    const IndexPair& ends = edges.Vertices(i);
+    const Vec3& a = vertices.At(ends[0]);
+    Vec3 d;
+    Vec3Sub(d, vertices.At(ends[1]), a);
+    double length = Vec3Length(d);
+    int n = BlobSpacingCount(length, radius);
+    Vec3 step;
+    Vec3 p;
+    if (n < 2) {
+      Vec3Scale(step, d, 0.5);
+      Vec3Add(p, a, step);
+      sphere(p, 1.0);
+      continue;
     }
-    int vertexCount = vertices.Count();
-    for (int v = 0; v < vertexCount; ++v) {
-      if (verbose) ShowProgress(v, vertexCount);
-      sphere(vertices.At(v), 0.5);
+    for (int k = 1; k < n; ++k) {
+      double t = (k / length) * spacing;
+      Vec3Scale(step, d, t);
+      Vec3Add(p, a, step);
+      sphere(p, 1.0);
     }
-  });
+  }
+  int vertexCount = vertices.Count();
+  for (int v = 0; v < vertexCount; ++v) {
+    if (verbose) ShowProgress(v, vertexCount);
+    sphere(vertices.At(v), 0.5);
+  }
 }
-
-bool PovBlobWriter::Close() { return out_.Close(); }
 
 }  // namespace zorvex

@@ -10,26 +10,38 @@
 
 namespace zorvex {
 
-class PovWireWriter : public Writer {
+// The frame both kinds share: one declaration per object, drawn from its
+// feature edges and their end points.
+class PovFeatureWriter : public Writer {
  public:
   bool Open(const std::string& path) override;
-  void WriteObject(ObjectData& object, const Settings& settings) override;
-  bool Close() override;
+  void WriteObject(ObjectData& object, const Settings& settings) final;
+  bool Close() override { return out_.Close(); }
+
+ protected:
+  // The declared object: its keyword, elements and everything up to the
+  // closing brace.
+  virtual void WriteBody(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
+                         bool verbose) = 0;
+  // One element, "\t<keyword> { < p >, <radius>" up to before its "}".
+  void StartElement(const char* keyword, const Vec3& p);
+
+  OutputFile out_;
 
  private:
-  OutputFile out_;
   std::string path_;
 };
 
-class PovBlobWriter : public Writer {
- public:
-  bool Open(const std::string& path) override;
-  void WriteObject(ObjectData& object, const Settings& settings) override;
-  bool Close() override;
+class PovWireWriter : public PovFeatureWriter {
+ protected:
+  void WriteBody(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
+                 bool verbose) override;
+};
 
- private:
-  OutputFile out_;
-  std::string path_;
+class PovBlobWriter : public PovFeatureWriter {
+ protected:
+  void WriteBody(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
+                 bool verbose) override;
 };
 
 // Spacings of radius / 4 that fit on an edge of the given length, truncated:

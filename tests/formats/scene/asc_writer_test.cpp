@@ -4,14 +4,8 @@
 
 #include "scene_test_util.h"
 
-namespace zorvex {
+namespace zorvex::scene_test {
 namespace {
-
-using scene_test::Defaults;
-using scene_test::Lines;
-using scene_test::TestObject;
-using scene_test::Triangle;
-using scene_test::WriteAll;
 
 // A flat square of two triangles wound alike: the diagonal is no feature
 // edge unless the edge-detect angle is 0 or less.
@@ -51,4 +45,4 @@ TEST(AscWriter, ObjectWithoutTrianglesKeepsItsHeaderAndLists) {
 }
 
 }  // namespace
-}  // namespace zorvex
+}  // namespace zorvex::scene_test

@@ -6,14 +6,8 @@
 
 #include "scene_test_util.h"
 
-namespace zorvex {
+namespace zorvex::scene_test {
 namespace {
-
-using scene_test::Defaults;
-using scene_test::kUnitTriangle;
-using scene_test::Lines;
-using scene_test::TestObject;
-using scene_test::WriteAll;
 
 ObjectEntry Box(Vec3 min, Vec3 max) {
   ObjectEntry e;
@@ -56,7 +50,7 @@ TEST(QuantizeObtCoordinate, ScalesByTheLargestExtentAndClamps) {
 
 TEST(ObtWriter, ColoursEachTriangleByTheObjectThatBroughtItIn) {
   Settings s = Defaults();
-  std::vector<scene_test::Triangle> triangles;
+  std::vector<Triangle> triangles;
   std::vector<int> sources;
   // Twenty separate triangles from objects 0, 1, ... 19 (colours wrap at 16).
   for (int i = 0; i < 20; ++i) {
@@ -106,4 +100,4 @@ TEST(ObtWriter, InRangeModelPrintsNothing) {
 }
 
 }  // namespace
-}  // namespace zorvex
+}  // namespace zorvex::scene_test

@@ -4,14 +4,8 @@
 
 #include "scene_test_util.h"
 
-namespace zorvex {
+namespace zorvex::scene_test {
 namespace {
-
-using scene_test::Defaults;
-using scene_test::Lines;
-using scene_test::TestObject;
-using scene_test::Triangle;
-using scene_test::WriteAll;
 
 // Two faces meeting at 45 degrees along the x axis.
 const std::vector<Triangle> kFold = {{Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}},
@@ -55,4 +49,4 @@ TEST(PolyrayWriter, ObjectWithoutTrianglesIsAnEmptyDefinition) {
 }
 
 }  // namespace
-}  // namespace zorvex
+}  // namespace zorvex::scene_test

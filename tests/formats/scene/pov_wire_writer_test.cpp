@@ -8,14 +8,8 @@
 #include "app/console.h"
 #include "scene_test_util.h"
 
-namespace zorvex {
+namespace zorvex::scene_test {
 namespace {
-
-using scene_test::Defaults;
-using scene_test::kUnitTriangle;
-using scene_test::Lines;
-using scene_test::TestObject;
-using scene_test::WriteAll;
 
 TEST(BlobSpacingCount, TruncatesLengthOverQuarterRadius) {
   const double inf = std::numeric_limits<double>::infinity();
@@ -126,4 +120,4 @@ TEST(PovIncludeWriters, WriteNothingWhenNotOpen) {
 }
 
 }  // namespace
-}  // namespace zorvex
+}  // namespace zorvex::scene_test

@@ -8,21 +8,17 @@
 #include <sstream>
 #include <string>
 
-#include "e2e/e2e_util.h"
+#include "scene_test_util.h"
 
-namespace zorvex {
+namespace zorvex::scene_test {
 namespace {
 
 using e2e::ReadFile;
 using e2e::RunResult;
-using e2e::RunZorvex;
 using e2e::ScratchDir;
 
 const std::string kReaders = std::string(ZORVEX_SOURCE_DIR) + "/tests/readers";
 
-// sample.raw: a sphere of 80 triangles around the origin with radius 1 and a
-// cube of 12 from (1.5, -0.5, -0.5) to (2.5, 0.5, 0.5).
-constexpr int kSampleTriangles = 92;
 constexpr double kSampleMin[3] = {-1.0, -1.0, -1.0};
 constexpr double kSampleMax[3] = {2.5, 1.0, 1.0};
 
@@ -81,18 +77,12 @@ void ExpectSampleMesh(const ReadMesh& m, const std::string& report) {
   }
 }
 
-void Convert(const ScratchDir& dir, const std::string& options) {
-  e2e::WriteFile(dir / "sample.raw", e2e::Fixture("readers/sample.raw"));
-  RunResult r = RunZorvex("sample.raw " + options, dir.path());
-  ASSERT_EQ(r.status, 0) << r.err;
-}
-
 class PovRayReads : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PovRayReads, IncludeRendersWithoutParseError) {
   REQUIRE_READER("povray", "command -v povray");
   ScratchDir dir;
-  Convert(dir, GetParam());
+  ConvertSample(dir, GetParam());
   RunResult render = Shell("bash '" + kReaders + "/povray_render.sh' sample.inc sample.png", dir.path());
   ASSERT_EQ(render.status, 0) << render.out << render.err;
   RunResult pixels = Shell("python3 '" + kReaders + "/png_pixels.py' sample.png", dir.path());
@@ -114,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Includes, PovRayReads, ::testing::Values("/o2", "/o8 /r
 TEST(CoinReads, WrlStrictlyWithOurTrianglesAndBounds) {
   REQUIRE_READER("Coin (python3-pivy)", "/usr/bin/python3 -c 'import pivy.coin'");
   ScratchDir dir;
-  Convert(dir, "/o12");
+  ConvertSample(dir, "/o12");
   RunResult read = Shell("/usr/bin/python3 '" + kReaders + "/coin_read.py' sample.wrl", dir.path());
   ASSERT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.err, "");
@@ -124,7 +114,7 @@ TEST(CoinReads, WrlStrictlyWithOurTrianglesAndBounds) {
 TEST(Tovrmlx3dReads, WrlWithoutAnyMessage) {
   REQUIRE_READER("tovrmlx3d (view3dscene)", "command -v tovrmlx3d");
   ScratchDir dir;
-  Convert(dir, "/o12");
+  ConvertSample(dir, "/o12");
   RunResult read = Shell("tovrmlx3d sample.wrl", dir.path());
   EXPECT_EQ(read.status, 0);
   EXPECT_EQ(read.err, "");
@@ -136,11 +126,11 @@ TEST(RwxLoaderReads, RwxWithOurTrianglesAndBounds) {
   REQUIRE_READER("three-rwx-loader (npm ci in tests/readers/node)",
                  "command -v node && test -d '" + node + "/node_modules/three-rwx-loader'");
   ScratchDir dir;
-  Convert(dir, "/o11");
+  ConvertSample(dir, "/o11");
   RunResult read = Shell("node '" + node + "/read_rwx.mjs' sample.rwx", dir.path());
   ASSERT_EQ(read.status, 0) << read.err;
   ExpectSampleMesh(ParseReport(read.out), read.out);
 }
 
 }  // namespace
-}  // namespace zorvex
+}  // namespace zorvex::scene_test

@@ -4,12 +4,8 @@
 
 #include "scene_test_util.h"
 
-namespace zorvex {
+namespace zorvex::scene_test {
 namespace {
-
-using scene_test::Defaults;
-using scene_test::TestObject;
-using scene_test::WriteAll;
 
 const char kHeader[] =
     "3 R3VERSION 12 R3REVISION\n\n2 ( subtype )\n\"RPL_IMPORT\" ( name )\n0 ( flags )\n\"CEND\"\n"
@@ -30,4 +26,4 @@ TEST(RplWriter, ObjectWithoutTrianglesCountsZero) {
 }
 
 }  // namespace
-}  // namespace zorvex
+}  // namespace zorvex::scene_test

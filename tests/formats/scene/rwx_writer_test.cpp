@@ -4,14 +4,8 @@
 
 #include "scene_test_util.h"
 
-namespace zorvex {
+namespace zorvex::scene_test {
 namespace {
-
-using scene_test::Defaults;
-using scene_test::kUnitTriangle;
-using scene_test::Lines;
-using scene_test::TestObject;
-using scene_test::WriteAll;
 
 TEST(RwxColourStep, SpreadsTheColoursOverTwelveBits) {
   const unsigned expected[] = {4096, 2048, 1365, 1365, 1024, 819};
@@ -69,4 +63,4 @@ TEST(RwxWriter, WritesNothingWhenNotOpen) {
 }
 
 }  // namespace
-}  // namespace zorvex
+}  // namespace zorvex::scene_test

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "e2e/e2e_util.h"
 #include "formats/writer.h"
 #include "process/edge_reduction.h"
 #include "process/intake.h"
@@ -87,6 +88,17 @@ inline std::vector<std::string> Lines(const std::string& text) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
+
+// Converts tests/fixtures/readers/sample.raw in dir with the options: a
+// sphere of 80 triangles around the origin with radius 1 and a cube of 12
+// from (1.5, -0.5, -0.5) to (2.5, 0.5, 0.5).
+inline void ConvertSample(const e2e::ScratchDir& dir, const std::string& options) {
+  e2e::WriteFile(dir / "sample.raw", e2e::Fixture("readers/sample.raw"));
+  e2e::RunResult r = e2e::RunZorvex("sample.raw " + options, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+}
+constexpr int kSampleObjects = 2;
+constexpr int kSampleTriangles = 92;
 
 const Triangle kUnitTriangle = {Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}};
 

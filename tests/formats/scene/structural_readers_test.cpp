@@ -9,18 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "e2e/e2e_util.h"
+#include "scene_test_util.h"
 
-namespace zorvex {
+namespace zorvex::scene_test {
 namespace {
 
 using e2e::ReadFile;
-using e2e::RunResult;
-using e2e::RunZorvex;
 using e2e::ScratchDir;
-
-constexpr int kSampleTriangles = 92;  // sample.raw: a ball of 80 and a cube of 12
-constexpr int kSampleObjects = 2;
 
 // Splits text into lines, requiring "\r\n" at every line end.
 std::vector<std::string> CrlfLines(const std::string& text) {
@@ -74,9 +69,7 @@ bool IsName(const std::string& s) {
 }
 
 std::string Convert(const ScratchDir& dir, const std::string& options, const std::string& output) {
-  e2e::WriteFile(dir / "sample.raw", e2e::Fixture("readers/sample.raw"));
-  RunResult r = RunZorvex("sample.raw " + options, dir.path());
-  EXPECT_EQ(r.status, 0) << r.err;
+  ConvertSample(dir, options);
   return ReadFile(dir / output);
 }
 
@@ -331,4 +324,4 @@ INSTANTIATE_TEST_SUITE_P(IncludeTypes, UdoReads, ::testing::Values("/o2", "/o3",
                          });
 
 }  // namespace
-}  // namespace zorvex
+}  // namespace zorvex::scene_test

@@ -6,14 +6,8 @@
 
 #include "scene_test_util.h"
 
-namespace zorvex {
+namespace zorvex::scene_test {
 namespace {
-
-using scene_test::Defaults;
-using scene_test::kUnitTriangle;
-using scene_test::Lines;
-using scene_test::TestObject;
-using scene_test::WriteAll;
 
 TEST(WrlName, PrefixesNamesVrmlWouldReject) {
   struct Case {
@@ -70,4 +64,4 @@ TEST(WrlWriter, FileWithoutObjectsClosesTheScene) {
 }
 
 }  // namespace
-}  // namespace zorvex
+}  // namespace zorvex::scene_test
