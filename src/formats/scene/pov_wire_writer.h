@@ -23,7 +23,7 @@ class PovFeatureWriter : public Writer {
   // closing brace.
   virtual void WriteBody(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
                          bool verbose) = 0;
-  // One element, "\t<keyword> { < p >, <radius>" up to before its "}".
+  // Begins one element: "\t<keyword> { < p >, ".
   void StartElement(const char* keyword, const Vec3& p);
 
   OutputFile out_;
