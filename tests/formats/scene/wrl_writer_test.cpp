@@ -22,7 +22,7 @@ TEST(WrlWriter, StepsTheColourWordByEightPerObject) {
   std::vector<std::unique_ptr<TestObject>> objects;
   std::vector<TestObject*> pointers;
   for (int i = 0; i < 34; ++i) {
-    objects.push_back(std::make_unique<TestObject>("o" + std::to_string(i), std::vector{kUnitTriangle}, s));
+    objects.push_back(std::make_unique<TestObject>(std::to_string(i).insert(0, 1, 'o'), std::vector{kUnitTriangle}, s));
     pointers.push_back(objects.back().get());
   }
   WrlWriter writer;
