@@ -1,19 +1,9 @@
 #include "formats/scene/polyray_writer.h"
 
 #include "app/console.h"
-#include "process/normals.h"
+#include "formats/scene/corner_list.h"
 
 namespace zorvex {
-
-namespace {
-
-void WriteItem(OutputFile& out, const Vec3& v, const char* after) {
-  out.Text("< ");
-  WriteVec3(out, v, 1);
-  out.Text(" >").Text(after);
-}
-
-}  // namespace
 
 bool PolyrayWriter::Open(const std::string& path) {
   path_ = path;
@@ -33,24 +23,10 @@ void PolyrayWriter::WriteObject(ObjectData& object, const Settings& settings) {
     if (verbose) ShowProgress(i, count);
     const IndexTriple& t = triangles.Vertices(i);
     Vec3 normals[3];
-    bool flat = true;
-    if (smoothAngle > 0.0) {
-      SmoothedNormals(vertices, triangles, t, normals, smoothAngle);
-      flat = Vec3Equal(normals[0], normals[1]) && Vec3Equal(normals[1], normals[2]);
-    }
+    bool smooth = SmoothCorners(vertices, triangles, t, smoothAngle, normals);
     out_.Text(i == 0 ? "\t  " : "\t+ ");
-    if (flat) {
-      out_.Text("object { polygon 3, ");
-      WriteItem(out_, vertices.At(t[0]), ", ");
-      WriteItem(out_, vertices.At(t[1]), ", ");
-      WriteItem(out_, vertices.At(t[2]), "");
-    } else {
-      out_.Text("object { patch ");
-      for (int k = 0; k < 3; ++k) {
-        WriteItem(out_, vertices.At(t[k]), ", ");
-        WriteItem(out_, normals[k], k < 2 ? ", " : "");
-      }
-    }
+    out_.Text(smooth ? "object { patch " : "object { polygon 3, ");
+    WriteCornerList(out_, vertices, t, smooth ? normals : nullptr);
     out_.Text("}\n");
   }
   out_.Text("}\n\n");

@@ -3,19 +3,10 @@
 #include <cmath>
 
 #include "app/console.h"
+#include "formats/scene/corner_list.h"
 #include "formats/scene/pov_names.h"
 
 namespace zorvex {
-
-namespace {
-
-void WritePoint(OutputFile& out, const Vec3& p) {
-  out.Text("< ");
-  WriteVec3(out, p, 1);
-  out.Text(" >,");
-}
-
-}  // namespace
 
 bool PovFeatureWriter::Open(const std::string& path) {
   path_ = path;
@@ -34,8 +25,8 @@ void PovFeatureWriter::WriteObject(ObjectData& object, const Settings& settings)
 
 void PovFeatureWriter::StartElement(const char* keyword, const Vec3& p) {
   out_.Text("\t").Text(keyword).Text(" { ");
-  WritePoint(out_, p);
-  out_.Char(' ');
+  WriteAngleVector(out_, p);
+  out_.Text(", ");
 }
 
 void PovWireWriter::WriteBody(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
@@ -47,8 +38,8 @@ void PovWireWriter::WriteBody(const VertexTable& vertices, const EdgeTable& edge
     if (verbose) ShowProgress(i, edgeCount);
     const IndexPair& ends = edges.Vertices(i);
     StartElement("cylinder", vertices.At(ends[0]));
-    WritePoint(out_, vertices.At(ends[1]));
-    out_.Char(' ').Fixed6(radius).Text("}\n");
+    WriteAngleVector(out_, vertices.At(ends[1]));
+    out_.Text(", ").Fixed6(radius).Text("}\n");
   }
   int vertexCount = vertices.Count();
   for (int v = 0; v < vertexCount; ++v) {

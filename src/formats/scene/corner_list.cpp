@@ -1,0 +1,31 @@
+#include "formats/scene/corner_list.h"
+
+#include "process/normals.h"
+
+namespace zorvex {
+
+void WriteAngleVector(OutputFile& out, const Vec3& v) {
+  out.Text("< ");
+  WriteVec3(out, v, 1);
+  out.Text(" >");
+}
+
+bool SmoothCorners(const VertexTable& vertices, const TriangleTable& triangles, const IndexTriple& corners,
+                   double smoothAngle, Vec3 normals[3]) {
+  if (smoothAngle <= 0) return false;
+  SmoothedNormals(vertices, triangles, corners, normals, smoothAngle);
+  return !(Vec3Equal(normals[0], normals[1]) && Vec3Equal(normals[1], normals[2]));
+}
+
+void WriteCornerList(OutputFile& out, const VertexTable& vertices, const IndexTriple& corners, const Vec3* normals) {
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) out.Text(", ");
+    WriteAngleVector(out, vertices.At(corners[k]));
+    if (normals) {
+      out.Text(", ");
+      WriteAngleVector(out, normals[k]);
+    }
+  }
+}
+
+}  // namespace zorvex

@@ -1,0 +1,22 @@
+// The triangle items shared by the POV-Ray and Polyray includes: points and
+// directions written "< x,y,z >", and the flat-or-smooth corner lists.
+#pragma once
+
+#include "formats/text_output.h"
+#include "mesh/triangle_table.h"
+#include "mesh/vertex_table.h"
+
+namespace zorvex {
+
+// "< " x "," y "," z " >".
+void WriteAngleVector(OutputFile& out, const Vec3& v);
+
+// The smoothed corner normals of a triangle, when it is to be written smooth;
+// false for a flat one (no smoothing, or three corner normals within 1e-06).
+bool SmoothCorners(const VertexTable& vertices, const TriangleTable& triangles, const IndexTriple& corners,
+                   double smoothAngle, Vec3 normals[3]);
+
+// The corners, each followed by its normal when normals is given, joined by ", ".
+void WriteCornerList(OutputFile& out, const VertexTable& vertices, const IndexTriple& corners, const Vec3* normals);
+
+}  // namespace zorvex
