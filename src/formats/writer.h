@@ -7,6 +7,7 @@
 
 #include "app/object_entry.h"
 #include "app/settings.h"
+#include "formats/text_output.h"
 #include "mesh/edge_table.h"
 #include "mesh/triangle_table.h"
 #include "mesh/vertex_table.h"
@@ -36,6 +37,27 @@ class Writer {
   virtual void WriteObject(ObjectData& object, const Settings& settings) = 0;
   // Finishes the file; false when it could not be written completely.
   virtual bool Close() = 0;
+};
+
+// A writer of one file: the file is opened and closed here, and each object's
+// part is framed by the verbose "Writing ... started/finished" messages.
+class FileWriter : public Writer {
+ public:
+  bool Open(const std::string& path) final;
+  void WriteObject(ObjectData& object, const Settings& settings) final;
+  bool Close() final;
+
+ protected:
+  // What stands before the first object and after the last one.
+  virtual void WriteHeader() {}
+  virtual void WriteTrailer() {}
+  // One object; called only while the file is open.
+  virtual void WriteBody(ObjectData& object, const Settings& settings, bool verbose) = 0;
+
+  OutputFile out_;
+
+ private:
+  std::string path_;
 };
 
 }  // namespace zorvex

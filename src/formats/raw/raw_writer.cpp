@@ -5,15 +5,7 @@
 
 namespace zorvex {
 
-bool RawWriter::Open(const std::string& path) {
-  path_ = path;
-  return out_.Open(path);
-}
-
-void RawWriter::WriteObject(ObjectData& object, const Settings& settings) {
-  if (!out_.IsOpen()) return;
-  bool verbose = settings.verbose.value;
-  if (verbose) Error("Writing %s started ...\n", path_.c_str());
+void RawWriter::WriteBody(ObjectData& object, const Settings& settings, bool verbose) {
   out_.Text(SanitizedName(object.entry)).Text("\n");
   bool smooth = settings.outputType.value == kOutputSmoothRaw && settings.smoothAngle.value > 0;
   const VertexTable& vertices = object.vertices;
@@ -37,7 +29,6 @@ void RawWriter::WriteObject(ObjectData& object, const Settings& settings) {
     }
     out_.Text("\n");
   }
-  if (verbose) Error("Writing %s finished       \n", path_.c_str());
 }
 
 }  // namespace zorvex

@@ -7,15 +7,9 @@
 
 namespace zorvex {
 
-class RawWriter : public Writer {
- public:
-  bool Open(const std::string& path) override;
-  void WriteObject(ObjectData& object, const Settings& settings) override;
-  bool Close() override { return out_.Close(); }
-
- private:
-  OutputFile out_;
-  std::string path_;
+class RawWriter : public FileWriter {
+ protected:
+  void WriteBody(ObjectData& object, const Settings& settings, bool verbose) override;
 };
 
 }  // namespace zorvex

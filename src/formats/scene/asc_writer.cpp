@@ -4,15 +4,7 @@
 
 namespace zorvex {
 
-bool AscWriter::Open(const std::string& path) {
-  path_ = path;
-  return out_.Open(path);
-}
-
-void AscWriter::WriteObject(ObjectData& object, const Settings& settings) {
-  if (!out_.IsOpen()) return;
-  bool verbose = settings.verbose.value != 0;
-  if (verbose) Error("Writing %s started ...\n", path_.c_str());
+void AscWriter::WriteBody(ObjectData& object, const Settings&, bool verbose) {
   const VertexTable& vertices = object.vertices;
   const TriangleTable& triangles = object.triangles;
   EdgeTable& edges = object.edges;
@@ -41,9 +33,6 @@ void AscWriter::WriteObject(ObjectData& object, const Settings& settings) {
     out_.Text("Smoothing: 1\n");
   }
   out_.Text("\n\n");
-  if (verbose) Error("Writing %s finished       \n", path_.c_str());
 }
-
-bool AscWriter::Close() { return out_.Close(); }
 
 }  // namespace zorvex

@@ -9,15 +9,9 @@
 
 namespace zorvex {
 
-class AscWriter : public Writer {
- public:
-  bool Open(const std::string& path) override;
-  void WriteObject(ObjectData& object, const Settings& settings) override;
-  bool Close() override;
-
- private:
-  OutputFile out_;
-  std::string path_;
+class AscWriter : public FileWriter {
+ protected:
+  void WriteBody(ObjectData& object, const Settings& settings, bool verbose) override;
 };
 
 }  // namespace zorvex

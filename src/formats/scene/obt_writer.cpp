@@ -23,11 +23,6 @@ ObtCoordinate QuantizeObtCoordinate(double value, const ObjectEntry& entry) {
   return {static_cast<int16_t>(scaled), false};
 }
 
-bool ObtWriter::Open(const std::string& path) {
-  path_ = path;
-  return out_.Open(path);
-}
-
 void ObtWriter::WriteCoordinate(double value, const ObjectEntry& entry) {
   ObtCoordinate c = QuantizeObtCoordinate(value, entry);
   if (c.clamped && !reportedClamp_) {
@@ -37,10 +32,7 @@ void ObtWriter::WriteCoordinate(double value, const ObjectEntry& entry) {
   out_.Int(c.value);
 }
 
-void ObtWriter::WriteObject(ObjectData& object, const Settings& settings) {
-  if (!out_.IsOpen()) return;
-  bool verbose = settings.verbose.value != 0;
-  if (verbose) Error("Writing %s started ...\n", path_.c_str());
+void ObtWriter::WriteBody(ObjectData& object, const Settings&, bool verbose) {
   const VertexTable& vertices = object.vertices;
   const TriangleTable& triangles = object.triangles;
   const ObjectEntry& entry = object.entry;
@@ -67,9 +59,6 @@ void ObtWriter::WriteObject(ObjectData& object, const Settings& settings) {
     out_.Int(t[0]).Char(' ').Int(t[1]).Char(' ').Int(t[2]).Char(' ').Int(source % 16).Text("\n");
   }
   out_.Text("\n\n");
-  if (verbose) Error("Writing %s finished       \n", path_.c_str());
 }
-
-bool ObtWriter::Close() { return out_.Close(); }
 
 }  // namespace zorvex

@@ -21,17 +21,13 @@ struct ObtCoordinate {
 // 1e-06 gives 0; so does a value that scales to NaN.
 ObtCoordinate QuantizeObtCoordinate(double value, const ObjectEntry& entry);
 
-class ObtWriter : public Writer {
- public:
-  bool Open(const std::string& path) override;
-  void WriteObject(ObjectData& object, const Settings& settings) override;
-  bool Close() override;
+class ObtWriter : public FileWriter {
+ protected:
+  void WriteBody(ObjectData& object, const Settings& settings, bool verbose) override;
 
  private:
   void WriteCoordinate(double value, const ObjectEntry& entry);
 
-  OutputFile out_;
-  std::string path_;
   bool reportedClamp_ = false;
 };
 

@@ -5,15 +5,7 @@
 
 namespace zorvex {
 
-bool PolyrayWriter::Open(const std::string& path) {
-  path_ = path;
-  return out_.Open(path);
-}
-
-void PolyrayWriter::WriteObject(ObjectData& object, const Settings& settings) {
-  if (!out_.IsOpen()) return;
-  bool verbose = settings.verbose.value != 0;
-  if (verbose) Error("Writing %s started ...\n", path_.c_str());
+void PolyrayWriter::WriteBody(ObjectData& object, const Settings& settings, bool verbose) {
   const VertexTable& vertices = object.vertices;
   const TriangleTable& triangles = object.triangles;
   double smoothAngle = settings.smoothAngle.value;
@@ -30,9 +22,6 @@ void PolyrayWriter::WriteObject(ObjectData& object, const Settings& settings) {
     out_.Text("}\n");
   }
   out_.Text("}\n\n");
-  if (verbose) Error("Writing %s finished       \n", path_.c_str());
 }
-
-bool PolyrayWriter::Close() { return out_.Close(); }
 
 }  // namespace zorvex

@@ -8,19 +8,10 @@
 
 namespace zorvex {
 
-bool PovFeatureWriter::Open(const std::string& path) {
-  path_ = path;
-  return out_.Open(path);
-}
-
-void PovFeatureWriter::WriteObject(ObjectData& object, const Settings& settings) {
-  if (!out_.IsOpen()) return;
-  bool verbose = settings.verbose.value != 0;
-  if (verbose) Error("Writing %s started ...\n", path_.c_str());
+void PovFeatureWriter::WriteBody(ObjectData& object, const Settings& settings, bool verbose) {
   out_.Text("#declare ").Text(PovName(SanitizedName(object.entry))).Text(" = ");
-  WriteBody(object.featureVertices, object.featureEdges, settings, verbose);
+  WriteElements(object.featureVertices, object.featureEdges, settings, verbose);
   out_.Text("}\n\n");
-  if (verbose) Error("Writing %s finished       \n", path_.c_str());
 }
 
 void PovFeatureWriter::StartElement(const char* keyword, const Vec3& p) {
@@ -29,8 +20,8 @@ void PovFeatureWriter::StartElement(const char* keyword, const Vec3& p) {
   out_.Text(", ");
 }
 
-void PovWireWriter::WriteBody(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
-                              bool verbose) {
+void PovWireWriter::WriteElements(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
+                                  bool verbose) {
   double radius = settings.radius.value;
   out_.Text("union\n{\n");
   int edgeCount = edges.Count();
@@ -59,8 +50,8 @@ int BlobSpacingCount(double length, double radius) {
   return static_cast<int>(n);
 }
 
-void PovBlobWriter::WriteBody(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
-                              bool verbose) {
+void PovBlobWriter::WriteElements(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
+                                  bool verbose) {
   double radius = settings.radius.value;
   double spacing = radius * 0.25;
   auto sphere = [&](const Vec3& p, double strength) {

@@ -12,36 +12,27 @@ namespace zorvex {
 
 // The frame both kinds share: one declaration per object, drawn from its
 // feature edges and their end points.
-class PovFeatureWriter : public Writer {
- public:
-  bool Open(const std::string& path) override;
-  void WriteObject(ObjectData& object, const Settings& settings) final;
-  bool Close() override { return out_.Close(); }
-
+class PovFeatureWriter : public FileWriter {
  protected:
+  void WriteBody(ObjectData& object, const Settings& settings, bool verbose) final;
   // The declared object: its keyword, elements and everything up to the
   // closing brace.
-  virtual void WriteBody(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
-                         bool verbose) = 0;
+  virtual void WriteElements(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
+                             bool verbose) = 0;
   // Begins one element: "\t<keyword> { < p >, ".
   void StartElement(const char* keyword, const Vec3& p);
-
-  OutputFile out_;
-
- private:
-  std::string path_;
 };
 
 class PovWireWriter : public PovFeatureWriter {
  protected:
-  void WriteBody(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
-                 bool verbose) override;
+  void WriteElements(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
+                     bool verbose) override;
 };
 
 class PovBlobWriter : public PovFeatureWriter {
  protected:
-  void WriteBody(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
-                 bool verbose) override;
+  void WriteElements(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
+                     bool verbose) override;
 };
 
 // Spacings of radius / 4 that fit on an edge of the given length, truncated:

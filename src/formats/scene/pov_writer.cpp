@@ -6,15 +6,7 @@
 
 namespace zorvex {
 
-bool PovMeshWriter::Open(const std::string& path) {
-  path_ = path;
-  return out_.Open(path);
-}
-
-void PovMeshWriter::WriteObject(ObjectData& object, const Settings& settings) {
-  if (!out_.IsOpen()) return;
-  bool verbose = settings.verbose.value;
-  if (verbose) Error("Writing %s started ...\n", path_.c_str());
+void PovMeshWriter::WriteBody(ObjectData& object, const Settings& settings, bool verbose) {
   out_.Text("#declare ").Text(PovName(SanitizedName(object.entry))).Text(" = union\n{\n");
   const VertexTable& vertices = object.vertices;
   const TriangleTable& triangles = object.triangles;
@@ -30,7 +22,6 @@ void PovMeshWriter::WriteObject(ObjectData& object, const Settings& settings) {
     out_.Text("}\n");
   }
   out_.Text("}\n\n");
-  if (verbose) Error("Writing %s finished       \n", path_.c_str());
 }
 
 }  // namespace zorvex

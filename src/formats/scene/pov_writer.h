@@ -7,15 +7,9 @@
 
 namespace zorvex {
 
-class PovMeshWriter : public Writer {
- public:
-  bool Open(const std::string& path) override;
-  void WriteObject(ObjectData& object, const Settings& settings) override;
-  bool Close() override { return out_.Close(); }
-
- private:
-  OutputFile out_;
-  std::string path_;
+class PovMeshWriter : public FileWriter {
+ protected:
+  void WriteBody(ObjectData& object, const Settings& settings, bool verbose) override;
 };
 
 }  // namespace zorvex

@@ -4,9 +4,7 @@
 
 namespace zorvex {
 
-bool RplWriter::Open(const std::string& path) {
-  path_ = path;
-  if (!out_.Open(path)) return false;
+void RplWriter::WriteHeader() {
   out_.Text(
       "3 R3VERSION 12 R3REVISION\n"
       "\n"
@@ -16,13 +14,9 @@ bool RplWriter::Open(const std::string& path) {
       "\"CEND\"\n"
       "C_LEVEL O_CURRENT DROP\n"
       "\n");
-  return true;
 }
 
-void RplWriter::WriteObject(ObjectData& object, const Settings& settings) {
-  if (!out_.IsOpen()) return;
-  bool verbose = settings.verbose.value != 0;
-  if (verbose) Error("Writing %s started ...\n", path_.c_str());
+void RplWriter::WriteBody(ObjectData& object, const Settings&, bool verbose) {
   const VertexTable& vertices = object.vertices;
   const TriangleTable& triangles = object.triangles;
   int vertexCount = vertices.Count();
@@ -40,9 +34,6 @@ void RplWriter::WriteObject(ObjectData& object, const Settings& settings) {
   }
   out_.Int(triangleCount).Text("\n0\n0\n0 0 0 0\n\"");
   out_.Text(SanitizedName(object.entry)).Text("\"\n0\n\"CEND\"\nC_TRISET DROP\n\n\n");
-  if (verbose) Error("Writing %s finished       \n", path_.c_str());
 }
-
-bool RplWriter::Close() { return out_.Close(); }
 
 }  // namespace zorvex

@@ -9,16 +9,10 @@
 
 namespace zorvex {
 
-class RplWriter : public Writer {
- public:
-  // Writes the script header once the file is open.
-  bool Open(const std::string& path) override;
-  void WriteObject(ObjectData& object, const Settings& settings) override;
-  bool Close() override;
-
- private:
-  OutputFile out_;
-  std::string path_;
+class RplWriter : public FileWriter {
+ protected:
+  void WriteHeader() override;
+  void WriteBody(ObjectData& object, const Settings& settings, bool verbose) override;
 };
 
 }  // namespace zorvex

@@ -9,17 +9,14 @@
 
 namespace zorvex {
 
-class RwxWriter : public Writer {
- public:
-  // Writes the header once the file is open.
-  bool Open(const std::string& path) override;
-  void WriteObject(ObjectData& object, const Settings& settings) override;
-  // Writes the clump that instances every prototype, then closes.
-  bool Close() override;
+class RwxWriter : public FileWriter {
+ protected:
+  // The header once the file is open; at the end the clump that instances every prototype.
+  void WriteHeader() override;
+  void WriteTrailer() override;
+  void WriteBody(ObjectData& object, const Settings& settings, bool verbose) override;
 
  private:
-  OutputFile out_;
-  std::string path_;
   unsigned prototypes_ = 0;
 };
 

@@ -34,19 +34,13 @@ UdoWriter::UdoWriter(std::string includePath, std::string baseName, const Settin
       absolutePath_(settings.absolutePath.value != 0),
       povNames_(settings.outputType.value != kOutputPolyray) {}
 
-bool UdoWriter::Open(const std::string& path) {
-  path_ = path;
-  if (!out_.Open(path)) return false;
+void UdoWriter::WriteHeader() {
   out_.Text("IncludeFile '").Text(absolutePath_ ? AbsolutePath(includePath_) : includePath_).Text("'\n");
   std::string base = baseName_;
   out_.Text("Name '").Text(SanitizeName(base)).Text("_obj'\n\n");
-  return true;
 }
 
-void UdoWriter::WriteObject(ObjectData& object, const Settings& settings) {
-  if (!out_.IsOpen()) return;
-  bool verbose = settings.verbose.value;
-  if (verbose) Error("Writing %s started ...\n", path_.c_str());
+void UdoWriter::WriteBody(ObjectData& object, const Settings&, bool verbose) {
   const ObjectEntry& entry = object.entry;
   out_.Text(";\n; Dimensions:\n");
   WriteRange(out_, "x", entry.boundsMin.x, entry.boundsMax.x);
@@ -87,12 +81,8 @@ void UdoWriter::WriteObject(ObjectData& object, const Settings& settings) {
     WriteBoxEdges(out_);
   }
   out_.Text("\n");
-  if (verbose) Error("Writing %s finished       \n", path_.c_str());
 }
 
-bool UdoWriter::Close() {
-  if (out_.IsOpen()) out_.Text("[End]\n\n");
-  return out_.Close();
-}
+void UdoWriter::WriteTrailer() { out_.Text("[End]\n\n"); }
 
 }  // namespace zorvex

@@ -7,17 +7,16 @@
 
 namespace zorvex {
 
-class UdoWriter : public Writer {
+class UdoWriter : public FileWriter {
  public:
   // includePath as made for the include file; baseName is the output base name.
   UdoWriter(std::string includePath, std::string baseName, const Settings& settings);
-  bool Open(const std::string& path) override;
-  void WriteObject(ObjectData& object, const Settings& settings) override;
-  bool Close() override;
+ protected:
+  void WriteHeader() override;
+  void WriteTrailer() override;
+  void WriteBody(ObjectData& object, const Settings& settings, bool verbose) override;
 
  private:
-  OutputFile out_;
-  std::string path_;
   std::string includePath_;
   std::string baseName_;
   bool absolutePath_;

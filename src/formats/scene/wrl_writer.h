@@ -9,17 +9,14 @@
 
 namespace zorvex {
 
-class WrlWriter : public Writer {
- public:
-  // Writes the header (scene info, camera, light) once the file is open.
-  bool Open(const std::string& path) override;
-  void WriteObject(ObjectData& object, const Settings& settings) override;
-  // Closes the scene separator and the file.
-  bool Close() override;
+class WrlWriter : public FileWriter {
+ protected:
+  // The header (scene info) once the file is open; the scene separator closed at the end.
+  void WriteHeader() override;
+  void WriteTrailer() override;
+  void WriteBody(ObjectData& object, const Settings& settings, bool verbose) override;
 
  private:
-  OutputFile out_;
-  std::string path_;
   unsigned colour_ = 0xF00;
 };
 
