@@ -66,7 +66,7 @@ TEST_F(ChunkedE2e, FilesOfAnotherKindEndWithStatusOne) {
   r = Run("text.obj /i2");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "No .OBJ File\n");
-  EXPECT_EQ(Run("missing.3ds /i1").out.find("File not found\n") != std::string::npos, true);
+  EXPECT_NE(Run("missing.3ds /i1").out.find("File not found\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir_ / "$$$.3ds"));
   EXPECT_FALSE(fs::exists(dir_ / "text.inc"));
 }
@@ -198,7 +198,7 @@ TEST_F(ChunkedE2e, HighLightOutputFromThreeDsHoldsEveryObject) {
   }
 }
 
-// Output of a command, or nullopt when it cannot be run.
+// Standard output of a command (empty when it cannot be run).
 std::string Capture(const std::string& command) {
   std::string out;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -275,8 +275,9 @@ TEST_F(ChunkedE2e, Lib3dsSeesTheChunkTreeNamesAndCounts) {
   EXPECT_EQ(found[1].substr(found[1].rfind(' ')), " 6665");
   EXPECT_EQ(found[2], "tail 3 1");
   const std::string structure = Capture("3dsdump -s '" + (dir_ / "grid.3ds").string() + "' 2>&1");
-  EXPECT_EQ(std::count(structure.begin(), structure.end(), '\n') > 10, true);
-  EXPECT_EQ(structure.find("LIB3DS_POINT_ARRAY (0x4110)") != std::string::npos, true);
+  // The editor, then three named objects, each with its name, mesh, points, matrix and faces.
+  EXPECT_EQ(std::count(structure.begin(), structure.end(), '\n'), 1 + 3 * 6);
+  EXPECT_NE(structure.find("LIB3DS_POINT_ARRAY (0x4110)"), std::string::npos);
 }
 
 }  // namespace
