@@ -37,12 +37,9 @@ void PutF32(OutputFile& out, double v) {
 
 }  // namespace
 
-bool Writer3ds::Open(const std::string& path) {
-  path_ = path;
-  if (!out_.Open(path)) return false;
+void Writer3ds::WriteHeader() {
   mainMark_ = BeginChunk(kMainChunk);
   editorMark_ = BeginChunk(kEditorChunk);
-  return true;
 }
 
 uint64_t Writer3ds::BeginChunk(uint16_t id) {
@@ -59,10 +56,7 @@ void Writer3ds::EndChunk(uint64_t mark) {
   out_.Patch(mark + 2, length, sizeof length);
 }
 
-void Writer3ds::WriteObject(ObjectData& object, const Settings& settings) {
-  if (!out_.IsOpen()) return;
-  const bool verbose = settings.verbose.value != 0;
-  if (verbose) Error("Writing %s started ...\n", path_.c_str());
+void Writer3ds::WriteBody(ObjectData& object, const Settings&, bool verbose) {
   const std::string& name = SanitizedName(object.entry);
   const size_t nameLength = name.size() < kShortName ? name.size() : kShortName;
 
@@ -112,14 +106,11 @@ void Writer3ds::WriteObject(ObjectData& object, const Settings& settings) {
     EndChunk(meshMark);
     EndChunk(objectMark);
   }
-  if (verbose) Error("Writing %s finished       \n", path_.c_str());
 }
 
-bool Writer3ds::Close() {
-  if (!out_.IsOpen()) return true;
+void Writer3ds::WriteTrailer() {
   EndChunk(editorMark_);
   EndChunk(mainMark_);
-  return out_.Close();
 }
 
 }  // namespace zorvex

@@ -9,21 +9,19 @@
 
 namespace zorvex {
 
-class Writer3ds : public Writer {
- public:
-  bool Open(const std::string& path) override;
+class Writer3ds : public FileWriter {
+ protected:
+  void WriteHeader() override;
   // An object beyond 65535 vertices or triangles becomes several named
   // objects of the same name.
-  void WriteObject(ObjectData& object, const Settings& settings) override;
-  bool Close() override;
+  void WriteBody(ObjectData& object, const Settings& settings, bool verbose) override;
+  void WriteTrailer() override;
 
  private:
   uint64_t BeginChunk(uint16_t id);
   // Patches the length of the chunk begun at mark.
   void EndChunk(uint64_t mark);
 
-  OutputFile out_;
-  std::string path_;
   uint64_t mainMark_ = 0;
   uint64_t editorMark_ = 0;
 };

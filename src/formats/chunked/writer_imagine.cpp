@@ -133,9 +133,7 @@ void WriterImagine::EndIffChunk(uint64_t mark) {
   out_.Patch(mark + 4, length, sizeof length);
 }
 
-bool WriterImagine::Open(const std::string& path) {
-  path_ = path;
-  if (!out_.Open(path)) return false;
+void WriterImagine::WriteHeader() {
   formMark_ = BeginIffChunk("FORM");
   out_.Bytes("TDDD", 4);
   objMark_ = BeginIffChunk("OBJ ");
@@ -160,13 +158,9 @@ bool WriterImagine::Open(const std::string& path) {
   w.Vector({32, 32, 32});
   EndIffChunk(mark);
   EndIffChunk(desc);
-  return true;
 }
 
-void WriterImagine::WriteObject(ObjectData& object, const Settings& settings) {
-  if (!out_.IsOpen()) return;
-  const bool verbose = settings.verbose.value != 0;
-  if (verbose) Error("Writing %s started ...\n", path_.c_str());
+void WriterImagine::WriteBody(ObjectData& object, const Settings& settings, bool verbose) {
   const std::string& name = SanitizedName(object.entry);
   ImagineObjectWriter w(out_, name);
   Vec3 centre;
@@ -269,16 +263,13 @@ void WriterImagine::WriteObject(ObjectData& object, const Settings& settings) {
     out_.Bytes("TOBJ", 4);
     PutU32(out_, 0);
   }
-  if (verbose) Error("Writing %s finished       \n", path_.c_str());
 }
 
-bool WriterImagine::Close() {
-  if (!out_.IsOpen()) return true;
+void WriterImagine::WriteTrailer() {
   out_.Bytes("TOBJ", 4);
   PutU32(out_, 0);
   EndIffChunk(objMark_);
   EndIffChunk(formMark_);
-  return out_.Close();
 }
 
 }  // namespace zorvex

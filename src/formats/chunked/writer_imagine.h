@@ -10,13 +10,13 @@
 
 namespace zorvex {
 
-class WriterImagine : public Writer {
- public:
-  bool Open(const std::string& path) override;
+class WriterImagine : public FileWriter {
+ protected:
+  void WriteHeader() override;
   // An object beyond 65535 vertices, edges or triangles becomes several
   // descriptions of the same name.
-  void WriteObject(ObjectData& object, const Settings& settings) override;
-  bool Close() override;
+  void WriteBody(ObjectData& object, const Settings& settings, bool verbose) override;
+  void WriteTrailer() override;
 
  private:
   // id: four characters.
@@ -24,8 +24,6 @@ class WriterImagine : public Writer {
   // Pads an odd body and patches the length of the chunk begun at mark.
   void EndIffChunk(uint64_t mark);
 
-  OutputFile out_;
-  std::string path_;
   uint64_t formMark_ = 0;
   uint64_t objMark_ = 0;
 };
