@@ -54,6 +54,43 @@ TEST(Reader3ds, ReadsEachNamedMeshAsItsOwnObject) {
   EXPECT_TRUE(IsAt(quad.triangles[1][2], 0, 3, 1));
 }
 
+TEST(Reader3ds, ProgressRunsOverPointsFacesAndTrianglesWithoutVerbose) {
+  // 4 points: 0 33 66 100; 3 faces read: 0 50 100; 3 faces formed: 0 50 100,
+  // the degenerate one reported right after its own percentage.
+  std::string mesh = Mesh(PointArray({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) +
+                          FaceArray({{0, 1, 2}, {0, 1, 1}, {0, 2, 3}}));
+  ReadResult r = Read3ds(Scene3ds(NamedObject("Q", mesh)));
+  EXPECT_EQ(r.err,
+            "Working on: Q\n"
+            "0%   \r33%   \r66%   \r100%   \r"
+            "0%   \r50%   \r100%   \r"
+            "0%   \r50%   \rRemoving degenerate tri 1\n100%   \r");
+  ASSERT_EQ(r.sink.objects.size(), 1u);
+  EXPECT_EQ(r.sink.objects[0].triangleCount, 2);
+
+  // With /v the report follows the mesh, between the parsing messages.
+  ReadResult v = Read3ds(Scene3ds(NamedObject("Q", mesh)), {"/v", "/x2"});
+  EXPECT_EQ(WithoutProgress(v.err),
+            "Parsing in.3ds started ...      \nWorking on: Q\nRemoving degenerate tri 1\n"
+            "Object    : Q\nTriangles : 2\nMin : <0.000000,0.000000,0.000000>\nMax : <2.000000,2.000000,0.000000>\n"
+            "Parsing finished       \n");
+}
+
+TEST(Reader3ds, AChunkOfIdZeroEndsItsLevel) {
+  // Inside the editor: the object after the id-0 chunk is not read; inside a
+  // mesh: the face array after it is not read, so the object has no faces.
+  ReadResult editor = Read3ds(
+      Scene3ds(NamedObject("A", UnitTriangleMesh()) + Chunk(0, "zz") + NamedObject("B", UnitTriangleMesh())));
+  ASSERT_EQ(editor.sink.objects.size(), 1u);
+  EXPECT_EQ(editor.sink.objects[0].name, "A");
+
+  std::string mesh = Mesh(PointArray({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) + Chunk(0, "") + FaceArray({{0, 1, 2}}));
+  ReadResult inMesh = Read3ds(Scene3ds(NamedObject("C", mesh) + NamedObject("D", UnitTriangleMesh())));
+  ASSERT_EQ(inMesh.sink.objects.size(), 1u);
+  EXPECT_EQ(inMesh.sink.objects[0].name, "D");
+  EXPECT_EQ(inMesh.sink.objects[0].index, 1);
+}
+
 TEST(Reader3ds, LightsAndCamerasTakeAnObjectNumberButYieldNothing) {
   std::string light = NamedObject("Lamp", Chunk(0x4600, Bytes().F32LE(1).F32LE(2).F32LE(3)));
   std::string meshWithoutFaces = NamedObject("Cloud", Mesh(PointArray({{0, 0, 0}})));

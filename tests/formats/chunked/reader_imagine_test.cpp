@@ -51,6 +51,21 @@ TEST(ReaderImagine, TrianglesFollowTheFirstEdgeAndTheOtherPointOfTheSecond) {
   EXPECT_TRUE(IsAt(o.boundsMax, 1, 1, 1));  // POSI does not move the points
 }
 
+TEST(ReaderImagine, ProgressRunsOverPointsEdgesAndFacesButNotTriangles) {
+  // 4 points: 0 33 66 100; 5 edges: 0 25 50 75 100; 2 faces: 0 100; forming
+  // the triangles shows nothing.
+  std::string desc = Iff("DESC", IffName("D") + Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}) +
+                                     Edges({{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 0}}) + Faces({{0, 1, 2}, {2, 3, 4}}));
+  ReadResult r = ReadImagine(Tddd(desc));
+  EXPECT_EQ(r.err,
+            "Working on: D\n"
+            "0%   \r33%   \r66%   \r100%   \r"
+            "0%   \r25%   \r50%   \r75%   \r100%   \r"
+            "0%   \r100%   \r");
+  ASSERT_EQ(r.sink.objects.size(), 1u);
+  EXPECT_EQ(r.sink.objects[0].triangleCount, 2);
+}
+
 TEST(ReaderImagine, EveryDescriptionIsAnObjectWhateverItsNesting) {
   std::string root = Iff("DESC", IffName("MAIN_AXIS") + Iff("SHP2", Bytes().U16BE(2).U16BE(0)));
   std::string file = Tddd(root + UnitTriangleDesc("first") + Iff("TOBJ", "") + UnitTriangleDesc("second") +
