@@ -1,6 +1,9 @@
 #include "formats/chunked/input_object.h"
 
+#include <cstdio>
+
 #include "app/console.h"
+#include "formats/byte_reader.h"
 
 namespace zorvex {
 
@@ -31,6 +34,15 @@ void CreateObjectTables(InputObject& object, uint32_t sizeHint) {
   object.mesh = std::make_unique<ObjectMesh>(sizeHint);
   object.firstPoint = true;
   object.accepted.clear();
+}
+
+void InputRun::ParseFile(const std::function<void()>& walk) {
+  sink_.OpenOutputs();
+  if (verbose()) Error("Parsing %s started ...      \n", settings_.inputFile.path.c_str());
+  walk();
+  if (verbose()) Error("Parsing finished       \n");
+  WriteMergedObject();
+  sink_.CloseOutputs();
 }
 
 void InputRun::RejectInvalid(int face) { Error("Removing invalid tri %d\n", face); }
@@ -100,6 +112,15 @@ void InputRun::WriteMergedObject() {
   }
   entry.triangleCount = mesh.triangles.Count();
   sink_.WriteMergedObject(mesh, entry, sources);
+}
+
+int ReadInputFile(const Settings& settings, ObjectSink& sink, ReadData readData) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(settings.inputFile.path, bytes)) {
+    std::fputs("File not found\n", stdout);
+    return 1;
+  }
+  return readData(bytes.data(), bytes.size(), settings, sink);
 }
 
 }  // namespace zorvex

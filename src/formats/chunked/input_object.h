@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +53,11 @@ class InputRun {
   ObjectSink& sink() { return sink_; }
   bool verbose() const { return settings_.verbose.value != 0; }
 
+  // The outputs opened around the walk of the file's top chunk, with the
+  // verbose parsing messages; the merged object of output type 5 is written
+  // after the walk, before the outputs close.
+  void ParseFile(const std::function<void()>& walk);
+
   // Every object of the file takes the next number, whether it yields a mesh or not.
   int NextObjectIndex() { return objectCounter_++; }
 
@@ -63,11 +70,10 @@ class InputRun {
   void EndTriangles(InputObject& object);
   // Report and pipeline for an object with triangles; releases its tables.
   void FinishInputObject(InputObject& object);
-  // Output type 5: the triangles of every object as one mesh, named after the
-  // first object that had triangles. Call after parsing, before the outputs close.
-  void WriteMergedObject();
-
  private:
+  // Output type 5: the triangles of every object as one mesh, named after the
+  // first object that had triangles.
+  void WriteMergedObject();
   bool Merging() const { return settings_.outputType.value == kOutputObt; }
 
   const Settings& settings_;
@@ -80,5 +86,10 @@ class InputRun {
   int contributors_ = 0;
   std::string mergedName_;
 };
+
+// Reads settings.inputFile.path whole and hands its bytes to readData;
+// "File not found" and exit status 1 when it cannot be opened.
+using ReadData = int (*)(const uint8_t* data, size_t size, const Settings& settings, ObjectSink& sink);
+int ReadInputFile(const Settings& settings, ObjectSink& sink, ReadData readData);
 
 }  // namespace zorvex

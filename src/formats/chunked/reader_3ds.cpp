@@ -1,35 +1,31 @@
 #include "formats/chunked/reader_3ds.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "app/console.h"
 #include "formats/byte_reader.h"
+#include "formats/chunked/chunk_reading.h"
+#include "formats/chunked/chunks_3ds.h"
 #include "formats/chunked/input_object.h"
 
 namespace zorvex {
 
 namespace {
 
-constexpr uint16_t kMainChunk = 0x4D4D;
-constexpr uint16_t kEditorChunk = 0x3D3D;
-constexpr uint16_t kNamedObject = 0x4000;
-constexpr uint16_t kTriangleMesh = 0x4100;
-constexpr uint16_t kPointArray = 0x4110;
-constexpr uint16_t kFaceArray = 0x4120;
-constexpr uint16_t kMeshMatrix = 0x4160;
+using namespace chunks3ds;
 
-constexpr uint64_t kHeaderSize = 6;
 constexpr size_t kNameLimit = 80;
-constexpr uint64_t kLastOffset = 0xFFFFFFFFu;
 
 struct ChunkHeader {
   uint64_t start = 0;
   uint64_t end = 0;
   uint32_t length = 0;
   uint16_t id = 0;
+
+  // A length below the header's own would never move the walk forwards.
+  bool EndsLevelUndispatched() const { return length < kHeaderSize; }
+  bool EndsLevelAfterDispatch() const { return id == 0; }
 };
 
 struct Face {
@@ -51,32 +47,18 @@ class Reader3ds {
   }
 
   void WalkMainChunk(const ChunkHeader& main) {
-    const Settings& s = run_.settings();
-    run_.sink().OpenOutputs();
-    if (run_.verbose()) Error("Parsing %s started ...      \n", s.inputFile.path.c_str());
-    WalkChildren(main.start + kHeaderSize, main, [&](const ChunkHeader& c) {
-      if (c.id == kEditorChunk) WalkEditorChunk(c);
+    run_.ParseFile([&] {
+      WalkChildren(main.start + kHeaderSize, main, [&](const ChunkHeader& c) {
+        if (c.id == kEditor) WalkEditorChunk(c);
+      });
     });
-    if (run_.verbose()) Error("Parsing finished       \n");
-    run_.WriteMergedObject();
-    run_.sink().CloseOutputs();
   }
 
  private:
-  // The children of parent from pos on. A child that passes its parent's
-  // end, is shorter than its own header or ends beyond 32-bit offsets ends
-  // the level undispatched: a wrapped end would send the walk backwards, and
-  // a length below six would never move it forwards.
   template <typename Dispatch>
   void WalkChildren(uint64_t pos, const ChunkHeader& parent, Dispatch&& dispatch) {
-    for (;;) {
-      ChunkHeader c;
-      if (!ReadChunkHeader(pos, c)) return;
-      if (c.length < kHeaderSize || c.end > kLastOffset || c.end > parent.end) return;
-      dispatch(c);
-      if (c.id == 0) return;
-      pos = c.end;
-    }
+    WalkChunkLevel<ChunkHeader>(
+        pos, parent.end, [this](uint64_t at, ChunkHeader& h) { return ReadChunkHeader(at, h); }, dispatch);
   }
 
   // A chunk's body, cut at its end and at the end of the file.
@@ -138,40 +120,24 @@ class Reader3ds {
     run_.EndTriangles(object);
   }
 
-  // The count is cut to the entries that lie wholly inside the chunk, so a
-  // lying count allocates nothing beyond the bytes that are there.
   std::vector<Vec3> ReadPointArray(const ChunkHeader& chunk) const {
-    ByteReader body = Body(chunk);
-    uint16_t declared = 0;
-    body.ReadU16LE(declared);
-    const unsigned n = static_cast<unsigned>(std::min<uint64_t>(declared, body.Remaining() / 12));
-    std::vector<Vec3> points(n);
-    for (unsigned i = 0; i < n; ++i) {
-      ShowProgress(i, n);
+    return ReadCountedArray<Vec3>(Body(chunk), ByteOrder::kLittleEndian, 12, [](ByteReader& body, Vec3& p) {
       float x, y, z;
       body.ReadF32LE(x);
       body.ReadF32LE(y);
       body.ReadF32LE(z);
-      points[i] = {x, y, z};
-    }
-    return points;
+      p = {x, y, z};
+    });
   }
 
+  // The face flags are read past and not used.
   std::vector<Face> ReadFaceArray(const ChunkHeader& chunk) const {
-    ByteReader body = Body(chunk);
-    uint16_t declared = 0;
-    body.ReadU16LE(declared);
-    const unsigned n = static_cast<unsigned>(std::min<uint64_t>(declared, body.Remaining() / 8));
-    std::vector<Face> faces(n);
-    for (unsigned i = 0; i < n; ++i) {
-      ShowProgress(i, n);
-      uint16_t flags;
-      body.ReadU16LE(faces[i].a);
-      body.ReadU16LE(faces[i].b);
-      body.ReadU16LE(faces[i].c);
-      body.ReadU16LE(flags);
-    }
-    return faces;
+    return ReadCountedArray<Face>(Body(chunk), ByteOrder::kLittleEndian, 8, [](ByteReader& body, Face& f) {
+      body.ReadU16LE(f.a);
+      body.ReadU16LE(f.b);
+      body.ReadU16LE(f.c);
+      body.Skip(2);
+    });
   }
 
   // Kept for completeness of the record; the points are used as stored.
@@ -197,7 +163,7 @@ int Read3dsData(const uint8_t* data, size_t size, const Settings& settings, Obje
   InputRun run(settings, sink);
   Reader3ds reader(data, size, run);
   ChunkHeader main;
-  if (!reader.ReadChunkHeader(0, main) || main.id != kMainChunk) {
+  if (!reader.ReadChunkHeader(0, main) || main.id != kMain) {
     Error("No .3DS File\n");
     return 1;
   }
@@ -205,13 +171,6 @@ int Read3dsData(const uint8_t* data, size_t size, const Settings& settings, Obje
   return 0;
 }
 
-int Read3dsFile(const Settings& settings, ObjectSink& sink) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(settings.inputFile.path, bytes)) {
-    std::fputs("File not found\n", stdout);
-    return 1;
-  }
-  return Read3dsData(bytes.data(), bytes.size(), settings, sink);
-}
+int Read3dsFile(const Settings& settings, ObjectSink& sink) { return ReadInputFile(settings, sink, Read3dsData); }
 
 }  // namespace zorvex

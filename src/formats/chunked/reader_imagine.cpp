@@ -1,13 +1,12 @@
 #include "formats/chunked/reader_imagine.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "app/console.h"
 #include "formats/byte_reader.h"
+#include "formats/chunked/chunk_reading.h"
 #include "formats/chunked/input_object.h"
 
 namespace zorvex {
@@ -32,7 +31,6 @@ constexpr uint32_t kFaces = IffId("FACE");
 
 constexpr uint64_t kHeaderSize = 8;
 constexpr size_t kNameField = 18;
-constexpr uint64_t kLastOffset = 0xFFFFFFFFu;
 constexpr double kFixedUnit = 1.0 / 65536.0;
 
 struct IffChunkHeader {
@@ -41,6 +39,11 @@ struct IffChunkHeader {
   // Header, body and the pad byte after an odd body.
   uint64_t size = 0;
   uint64_t end = 0;
+
+  // Unlike 3DS, neither the id nor the length ends a level: an empty chunk is
+  // an ordinary eight bytes.
+  bool EndsLevelUndispatched() const { return false; }
+  bool EndsLevelAfterDispatch() const { return false; }
 };
 
 using EdgePoints = std::array<uint16_t, 2>;
@@ -66,29 +69,18 @@ class ReaderImagine {
   ByteReader Body(const IffChunkHeader& c) const { return file_.Range(c.start + kHeaderSize, c.end); }
 
   void WalkForm(const IffChunkHeader& form, uint64_t firstChild) {
-    run_.sink().OpenOutputs();
-    if (run_.verbose()) Error("Parsing %s started ...      \n", run_.settings().inputFile.path.c_str());
-    WalkChildren(firstChild, form, [&](const IffChunkHeader& c) {
-      if (c.id == kObjectGroup) WalkObjectGroup(c);
+    run_.ParseFile([&] {
+      WalkChildren(firstChild, form, [&](const IffChunkHeader& c) {
+        if (c.id == kObjectGroup) WalkObjectGroup(c);
+      });
     });
-    if (run_.verbose()) Error("Parsing finished       \n");
-    run_.WriteMergedObject();
-    run_.sink().CloseOutputs();
   }
 
  private:
-  // A child that passes its parent's end, or whose end lies beyond 32-bit
-  // offsets (it would wrap and send the walk backwards), ends the level
-  // undispatched.
   template <typename Dispatch>
   void WalkChildren(uint64_t pos, const IffChunkHeader& parent, Dispatch&& dispatch) {
-    for (;;) {
-      IffChunkHeader c;
-      if (!ReadIffChunkHeader(pos, c)) return;
-      if (c.end > kLastOffset || c.end > parent.end) return;
-      dispatch(c);
-      pos = c.end;
-    }
+    WalkChunkLevel<IffChunkHeader>(
+        pos, parent.end, [this](uint64_t at, IffChunkHeader& h) { return ReadIffChunkHeader(at, h); }, dispatch);
   }
 
   void WalkObjectGroup(const IffChunkHeader& group) {
@@ -132,51 +124,26 @@ class ReaderImagine {
     return name;
   }
 
-  // Each list keeps only the entries that lie wholly inside its chunk.
   std::vector<Vec3> ReadPointList(const IffChunkHeader& chunk) const {
-    ByteReader body = Body(chunk);
-    uint16_t declared = 0;
-    body.ReadU16BE(declared);
-    const unsigned n = static_cast<unsigned>(std::min<uint64_t>(declared, body.Remaining() / 12));
-    std::vector<Vec3> points(n);
-    for (unsigned i = 0; i < n; ++i) {
-      ShowProgress(i, n);
+    return ReadCountedArray<Vec3>(Body(chunk), ByteOrder::kBigEndian, 12, [](ByteReader& body, Vec3& p) {
       int32_t x, y, z;
       body.ReadS32BE(x);
       body.ReadS32BE(y);
       body.ReadS32BE(z);
-      points[i] = {x * kFixedUnit, y * kFixedUnit, z * kFixedUnit};
-    }
-    return points;
+      p = {x * kFixedUnit, y * kFixedUnit, z * kFixedUnit};
+    });
   }
 
   std::vector<EdgePoints> ReadEdgeList(const IffChunkHeader& chunk) const {
-    ByteReader body = Body(chunk);
-    uint16_t declared = 0;
-    body.ReadU16BE(declared);
-    const unsigned n = static_cast<unsigned>(std::min<uint64_t>(declared, body.Remaining() / 4));
-    std::vector<EdgePoints> edges(n);
-    for (unsigned i = 0; i < n; ++i) {
-      ShowProgress(i, n);
-      body.ReadU16BE(edges[i][0]);
-      body.ReadU16BE(edges[i][1]);
-    }
-    return edges;
+    return ReadCountedArray<EdgePoints>(Body(chunk), ByteOrder::kBigEndian, 4, [](ByteReader& body, EdgePoints& e) {
+      for (uint16_t& point : e) body.ReadU16BE(point);
+    });
   }
 
   std::vector<FaceEdges> ReadFaceList(const IffChunkHeader& chunk) const {
-    ByteReader body = Body(chunk);
-    uint16_t declared = 0;
-    body.ReadU16BE(declared);
-    const unsigned n = static_cast<unsigned>(std::min<uint64_t>(declared, body.Remaining() / 6));
-    std::vector<FaceEdges> faces(n);
-    for (unsigned i = 0; i < n; ++i) {
-      ShowProgress(i, n);
-      body.ReadU16BE(faces[i][0]);
-      body.ReadU16BE(faces[i][1]);
-      body.ReadU16BE(faces[i][2]);
-    }
-    return faces;
+    return ReadCountedArray<FaceEdges>(Body(chunk), ByteOrder::kBigEndian, 6, [](ByteReader& body, FaceEdges& f) {
+      for (uint16_t& edge : f) body.ReadU16BE(edge);
+    });
   }
 
   // A face's corners come from its first two edges: the first edge gives the
@@ -234,12 +201,7 @@ int ReadImagineData(const uint8_t* data, size_t size, const Settings& settings, 
 }
 
 int ReadImagineFile(const Settings& settings, ObjectSink& sink) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(settings.inputFile.path, bytes)) {
-    std::fputs("File not found\n", stdout);
-    return 1;
-  }
-  return ReadImagineData(bytes.data(), bytes.size(), settings, sink);
+  return ReadInputFile(settings, sink, ReadImagineData);
 }
 
 }  // namespace zorvex
