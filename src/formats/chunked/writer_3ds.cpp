@@ -3,19 +3,14 @@
 #include <bit>
 
 #include "app/console.h"
+#include "formats/chunked/chunks_3ds.h"
 #include "formats/chunked/mesh_parts.h"
 
 namespace zorvex {
 
 namespace {
 
-constexpr uint16_t kMainChunk = 0x4D4D;
-constexpr uint16_t kEditorChunk = 0x3D3D;
-constexpr uint16_t kNamedObject = 0x4000;
-constexpr uint16_t kTriangleMesh = 0x4100;
-constexpr uint16_t kPointArray = 0x4110;
-constexpr uint16_t kFaceArray = 0x4120;
-constexpr uint16_t kMeshMatrix = 0x4160;
+using namespace chunks3ds;
 
 // 3D Studio keeps object names in ten characters.
 constexpr size_t kShortName = 10;
@@ -38,8 +33,8 @@ void PutF32(OutputFile& out, double v) {
 }  // namespace
 
 void Writer3ds::WriteHeader() {
-  mainMark_ = BeginChunk(kMainChunk);
-  editorMark_ = BeginChunk(kEditorChunk);
+  mainMark_ = BeginChunk(kMain);
+  editorMark_ = BeginChunk(kEditor);
 }
 
 uint64_t Writer3ds::BeginChunk(uint16_t id) {
