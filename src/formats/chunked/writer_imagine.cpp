@@ -82,15 +82,65 @@ int32_t ImagineFixed(double v, bool& clamped) {
 
 namespace {
 
+// id: four characters. Returns the mark of the chunk's header.
+uint64_t BeginIffChunk(OutputFile& out, const char* id) {
+  uint64_t mark = out.Offset();
+  out.Bytes(id, 4);
+  PutU32(out, 0);
+  return mark;
+}
+
+// Pads an odd body and patches the length of the chunk begun at mark.
+void EndIffChunk(OutputFile& out, uint64_t mark) {
+  const uint64_t end = out.Offset();
+  // Every chunk starts at an even offset; the pad byte is not counted.
+  if (end & 1u) out.Char('\0');
+  unsigned char length[4];
+  PutU32(length, static_cast<uint32_t>(end - mark - 8));
+  out.Patch(mark + 4, length, sizeof length);
+}
+
+// An empty chunk has no length to patch.
+void PutEmptyChunk(OutputFile& out, const char* id) {
+  out.Bytes(id, 4);
+  PutU32(out, 0);
+}
+
 // One object's write: its chunks and the clamping notice, given once.
 class ImagineObjectWriter {
  public:
   ImagineObjectWriter(OutputFile& out, const std::string& name) : out_(out), name_(name) {}
 
+  uint64_t Begin(const char* id) { return BeginIffChunk(out_, id); }
+  void End(uint64_t mark) { EndIffChunk(out_, mark); }
+
   void Vector(const Vec3& v) {
     Fixed(v.x);
     Fixed(v.y);
     Fixed(v.z);
+  }
+
+  // The chunks that open every description, the root's as well: name, shape,
+  // position, unit axes and size.
+  void DescHeader(const Vec3& position) {
+    uint64_t mark = Begin("NAME");
+    PutName18(out_, name_);
+    End(mark);
+    mark = Begin("SHP2");
+    PutU16(out_, 2);
+    PutU16(out_, 0);
+    End(mark);
+    mark = Begin("POSI");
+    Vector(position);
+    End(mark);
+    mark = Begin("AXIS");
+    Vector({1, 0, 0});
+    Vector({0, 1, 0});
+    Vector({0, 0, 1});
+    End(mark);
+    mark = Begin("SIZE");
+    Vector({32, 32, 32});
+    End(mark);
   }
 
  private:
@@ -109,55 +159,18 @@ class ImagineObjectWriter {
   bool reported_ = false;
 };
 
-void PutUnitAxes(ImagineObjectWriter& w) {
-  w.Vector({1, 0, 0});
-  w.Vector({0, 1, 0});
-  w.Vector({0, 0, 1});
-}
-
 }  // namespace
 
-uint64_t WriterImagine::BeginIffChunk(const char* id) {
-  uint64_t mark = out_.Offset();
-  out_.Bytes(id, 4);
-  PutU32(out_, 0);
-  return mark;
-}
-
-void WriterImagine::EndIffChunk(uint64_t mark) {
-  const uint64_t end = out_.Offset();
-  // Every chunk starts at an even offset; the pad byte is not counted.
-  if (end & 1u) out_.Char('\0');
-  unsigned char length[4];
-  PutU32(length, static_cast<uint32_t>(end - mark - 8));
-  out_.Patch(mark + 4, length, sizeof length);
-}
-
 void WriterImagine::WriteHeader() {
-  formMark_ = BeginIffChunk("FORM");
+  formMark_ = BeginIffChunk(out_, "FORM");
   out_.Bytes("TDDD", 4);
-  objMark_ = BeginIffChunk("OBJ ");
+  objMark_ = BeginIffChunk(out_, "OBJ ");
 
   const std::string root = "MAIN_AXIS";
   ImagineObjectWriter w(out_, root);
-  uint64_t desc = BeginIffChunk("DESC");
-  uint64_t mark = BeginIffChunk("NAME");
-  PutName18(out_, root);
-  EndIffChunk(mark);
-  mark = BeginIffChunk("SHP2");
-  PutU16(out_, 2);
-  PutU16(out_, 0);
-  EndIffChunk(mark);
-  mark = BeginIffChunk("POSI");
-  w.Vector({0, 0, 0});
-  EndIffChunk(mark);
-  mark = BeginIffChunk("AXIS");
-  PutUnitAxes(w);
-  EndIffChunk(mark);
-  mark = BeginIffChunk("SIZE");
-  w.Vector({32, 32, 32});
-  EndIffChunk(mark);
-  EndIffChunk(desc);
+  uint64_t desc = w.Begin("DESC");
+  w.DescHeader({0, 0, 0});
+  w.End(desc);
 }
 
 void WriterImagine::WriteBody(ObjectData& object, const Settings& settings, bool verbose) {
@@ -181,33 +194,18 @@ void WriterImagine::WriteBody(ObjectData& object, const Settings& settings, bool
     const unsigned edgeCount = static_cast<unsigned>(part.edges.size());
     const unsigned faceCount = static_cast<unsigned>(part.triangleCount);
 
-    uint64_t desc = BeginIffChunk("DESC");
-    uint64_t mark = BeginIffChunk("NAME");
-    PutName18(out_, name);
-    EndIffChunk(mark);
-    mark = BeginIffChunk("SHP2");
-    PutU16(out_, 2);
-    PutU16(out_, 0);
-    EndIffChunk(mark);
-    mark = BeginIffChunk("POSI");
-    w.Vector(centre);
-    EndIffChunk(mark);
-    mark = BeginIffChunk("AXIS");
-    PutUnitAxes(w);
-    EndIffChunk(mark);
-    mark = BeginIffChunk("SIZE");
-    w.Vector({32, 32, 32});
-    EndIffChunk(mark);
+    uint64_t desc = w.Begin("DESC");
+    w.DescHeader(centre);
 
-    mark = BeginIffChunk("PNTS");
+    uint64_t mark = w.Begin("PNTS");
     PutU16(out_, pointCount);
     for (unsigned i = 0; i < pointCount; ++i) {
       progress(i, pointCount);
       w.Vector(vertices.At(part.vertices[i]));
     }
-    EndIffChunk(mark);
+    w.End(mark);
 
-    mark = BeginIffChunk("EDGE");
+    mark = w.Begin("EDGE");
     PutU16(out_, edgeCount);
     for (unsigned i = 0; i < edgeCount; ++i) {
       progress(i, edgeCount);
@@ -215,19 +213,19 @@ void WriterImagine::WriteBody(ObjectData& object, const Settings& settings, bool
       PutU16(out_, static_cast<uint32_t>(localVertex[static_cast<size_t>(ends[0])]));
       PutU16(out_, static_cast<uint32_t>(localVertex[static_cast<size_t>(ends[1])]));
     }
-    EndIffChunk(mark);
+    w.End(mark);
 
     if (edgeFlags) {
-      mark = BeginIffChunk("EFLG");
+      mark = w.Begin("EFLG");
       PutU16(out_, edgeCount);
       for (unsigned i = 0; i < edgeCount; ++i) {
         progress(i, edgeCount);
         PutByte(out_, EdgeFlags(object, part.edges[i], settings.smoothAngle.value));
       }
-      EndIffChunk(mark);
+      w.End(mark);
     }
 
-    mark = BeginIffChunk("FACE");
+    mark = w.Begin("FACE");
     PutU16(out_, faceCount);
     for (unsigned i = 0; i < faceCount; ++i) {
       progress(i, faceCount);
@@ -235,7 +233,7 @@ void WriterImagine::WriteBody(ObjectData& object, const Settings& settings, bool
         PutU16(out_, static_cast<uint32_t>(localEdge[static_cast<size_t>(e)]));
       }
     }
-    EndIffChunk(mark);
+    w.End(mark);
 
     // Constant face colour white, no reflection, no transparency.
     const struct {
@@ -243,7 +241,7 @@ void WriterImagine::WriteBody(ObjectData& object, const Settings& settings, bool
       unsigned value;
     } faceBytes[] = {{"CLST", 255}, {"RLST", 0}, {"TLST", 0}};
     for (const auto& fb : faceBytes) {
-      mark = BeginIffChunk(fb.id);
+      mark = w.Begin(fb.id);
       PutU16(out_, faceCount);
       for (unsigned i = 0; i < faceCount; ++i) {
         progress(i, faceCount);
@@ -251,25 +249,23 @@ void WriterImagine::WriteBody(ObjectData& object, const Settings& settings, bool
         PutByte(out_, fb.value);
         PutByte(out_, fb.value);
       }
-      EndIffChunk(mark);
+      w.End(mark);
     }
 
-    mark = BeginIffChunk("PRP1");
+    mark = w.Begin("PRP1");
     PutU32(out_, 0);
     const unsigned char properties[4] = {0x00, static_cast<unsigned char>(edgeFlags ? 0x02 : 0x00), 0x01, 0x00};
     out_.Bytes(properties, sizeof properties);
-    EndIffChunk(mark);
-    EndIffChunk(desc);
-    out_.Bytes("TOBJ", 4);
-    PutU32(out_, 0);
+    w.End(mark);
+    w.End(desc);
+    PutEmptyChunk(out_, "TOBJ");
   }
 }
 
 void WriterImagine::WriteTrailer() {
-  out_.Bytes("TOBJ", 4);
-  PutU32(out_, 0);
-  EndIffChunk(objMark_);
-  EndIffChunk(formMark_);
+  PutEmptyChunk(out_, "TOBJ");
+  EndIffChunk(out_, objMark_);
+  EndIffChunk(out_, formMark_);
 }
 
 }  // namespace zorvex

@@ -19,11 +19,6 @@ class WriterImagine : public FileWriter {
   void WriteTrailer() override;
 
  private:
-  // id: four characters.
-  uint64_t BeginIffChunk(const char* id);
-  // Pads an odd body and patches the length of the chunk begun at mark.
-  void EndIffChunk(uint64_t mark);
-
   uint64_t formMark_ = 0;
   uint64_t objMark_ = 0;
 };
