@@ -172,26 +172,26 @@ struct ReadResult {
   RecordingSink sink;
 };
 
-inline ReadResult Read3ds(const std::string& bytes, const std::vector<std::string>& options = {}) {
-  std::vector<std::string> args = {"in.3ds", "/i1"};
+// One reader on the bytes, with the command line "<input> <inputOption> <options>".
+inline ReadResult ReadWith(int (*readData)(const uint8_t*, size_t, const Settings&, ObjectSink&),
+                           const std::string& input, const std::string& inputOption, const std::string& bytes,
+                           const std::vector<std::string>& options) {
+  std::vector<std::string> args = {input, inputOption};
   args.insert(args.end(), options.begin(), options.end());
   Settings s = SettingsFor(args);
   ReadResult r;
   ::testing::internal::CaptureStderr();
-  r.status = Read3dsData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), s, r.sink);
+  r.status = readData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), s, r.sink);
   r.err = ::testing::internal::GetCapturedStderr();
   return r;
 }
 
+inline ReadResult Read3ds(const std::string& bytes, const std::vector<std::string>& options = {}) {
+  return ReadWith(Read3dsData, "in.3ds", "/i1", bytes, options);
+}
+
 inline ReadResult ReadImagine(const std::string& bytes, const std::vector<std::string>& options = {}) {
-  std::vector<std::string> args = {"in.obj", "/i2"};
-  args.insert(args.end(), options.begin(), options.end());
-  Settings s = SettingsFor(args);
-  ReadResult r;
-  ::testing::internal::CaptureStderr();
-  r.status = ReadImagineData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), s, r.sink);
-  r.err = ::testing::internal::GetCapturedStderr();
-  return r;
+  return ReadWith(ReadImagineData, "in.obj", "/i2", bytes, options);
 }
 
 inline ::testing::AssertionResult IsAt(const Vec3& v, double x, double y, double z) {
