@@ -194,6 +194,48 @@ TEST(WriterImagine, ClampingIsReportedOncePerObject) {
   EXPECT_EQ(WithoutProgress(err), "Coordinates clamped in far_away\nCoordinates clamped in again\n");
 }
 
+// The progress lines between "Writing ... started" and "Writing ... finished".
+std::string WriterProgress(const std::string& err) {
+  const std::string started = "started ...\n";
+  size_t begin = err.find(started);
+  size_t end = err.find("Writing ", begin);
+  if (begin == std::string::npos || end == std::string::npos) return "<no framing>";
+  begin += started.size();
+  return err.substr(begin, end - begin);
+}
+
+TEST(ChunkedWriters, VerboseProgressRunsOverEveryListOfTheObject) {
+  // Two triangles: 4 points (0 33 66 100), 5 edges (0 25 50 75 100), 2 faces (0 100).
+  const std::vector<std::array<Vec3, 3>> pair = {{Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{1, 1, 0}},
+                                                 {Vec3{0, 0, 0}, Vec3{1, 1, 0}, Vec3{0, 1, 0}}};
+  const std::string points = "0%   \r33%   \r66%   \r100%   \r";
+  const std::string edges = "0%   \r25%   \r50%   \r75%   \r100%   \r";
+  const std::string faces = "0%   \r100%   \r";
+  const struct {
+    std::function<std::unique_ptr<Writer>()> make;
+    std::string option, progress;
+  } cases[] = {
+      {[] { return std::make_unique<Writer3ds>(); }, "/o7", points + faces},
+      // PNTS, EDGE, EFLG, FACE, CLST, RLST, TLST.
+      {[] { return std::make_unique<WriterImagine>(); }, "/o10", points + edges + edges + faces + faces + faces + faces},
+  };
+  for (const auto& c : cases) {
+    for (bool verbose : {true, false}) {
+      const Settings s = verbose ? SettingsFor({"x.raw", c.option, "/v"}) : SettingsFor({"x.raw", c.option});
+      TestObject object(pair, "q");
+      object.Reduce(SettingsFor({"x.raw", c.option}));  // quietly
+      std::unique_ptr<Writer> writer = c.make();
+      std::string err;
+      WriteAll(*writer, {&object}, s, &err);
+      if (verbose) {
+        EXPECT_EQ(WriterProgress(err), c.progress) << c.option;
+      } else {
+        EXPECT_EQ(err, "") << c.option;
+      }
+    }
+  }
+}
+
 TEST(MeshParts, AnObjectWithinTheLimitIsOnePartInTableOrder) {
   TestObject object({{Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{1, 1, 0}}, {Vec3{0, 0, 0}, Vec3{1, 1, 0}, Vec3{0, 1, 0}}});
   auto parts = SplitIntoParts(object.mesh.vertices, object.mesh.triangles, &object.mesh.edges, 5);
