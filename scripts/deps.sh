@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 build_packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev time)
 # Real programs that read what zorvex writes, used by the tests.
-reader_packages=(povray python3-pivy view3dscene assimp-utils lib3ds-dev nodejs npm)
+reader_packages=(povray python3-pivy view3dscene assimp-utils lib3ds-dev)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-}" != "--build-only" ]; then wanted+=("${reader_packages[@]}"); fi
@@ -15,6 +15,8 @@ missing=()
 for p in "${wanted[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
+# Node.js may come from elsewhere than Debian, with its own npm.
+if [ "${1:-}" != "--build-only" ] && ! command -v npm >/dev/null 2>&1; then missing+=(nodejs npm); fi
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
