@@ -8,16 +8,10 @@
 namespace zorvex::e2e {
 namespace {
 
-class CoreE2e : public ::testing::Test {
- protected:
-  void Input(const std::string& fixture, const std::string& as) { WriteFile(dir_ / as, Fixture("core/" + fixture)); }
-  RunResult Run(const std::string& args) { return RunZorvex(args, dir_.path()); }
-  std::string Output(const std::string& name) { return ReadFile(dir_ / name); }
-  ScratchDir dir_;
-};
+using CoreE2e = E2eTest;
 
 TEST_F(CoreE2e, DefaultOutputIsPovIncludeAndUdo) {
-  Input("tri.raw", "chess.raw");
+  Input("core/tri.raw", "chess.raw");
   RunResult r = Run("chess");
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(std::regex_match(r.out, std::regex("Zorvex Format Version 1\\.4 [A-Z][a-z]{2} \\d{1,2} \\d{4} "
@@ -29,7 +23,7 @@ TEST_F(CoreE2e, DefaultOutputIsPovIncludeAndUdo) {
 }
 
 TEST_F(CoreE2e, SmoothTrianglesAcrossACrease) {
-  Input("crease.raw", "crease.raw");
+  Input("core/crease.raw", "crease.raw");
   EXPECT_EQ(Run("crease.raw /s100").status, 0);
   EXPECT_EQ(Output("crease.inc"), Fixture("core/crease_s100.inc"));
   EXPECT_EQ(Output("crease.udo"), Fixture("core/crease.udo"));
@@ -39,7 +33,7 @@ TEST_F(CoreE2e, SmoothTrianglesAcrossACrease) {
 }
 
 TEST_F(CoreE2e, NamesAndObjectsWithoutTriangles) {
-  Input("names.raw", "names.raw");
+  Input("core/names.raw", "names.raw");
   RunResult r = Run("names");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(Output("names.inc"), Fixture("core/names.inc"));
@@ -48,7 +42,7 @@ TEST_F(CoreE2e, NamesAndObjectsWithoutTriangles) {
 }
 
 TEST_F(CoreE2e, UnifyTurnsTheNeighbour) {
-  Input("strip.raw", "strip.raw");
+  Input("core/strip.raw", "strip.raw");
   EXPECT_EQ(Run("strip /o0 /u").status, 0);
   EXPECT_EQ(Output("$$$.raw"), Fixture("core/strip_u.raw"));
   EXPECT_EQ(Run("strip /o0").status, 0);
@@ -56,7 +50,7 @@ TEST_F(CoreE2e, UnifyTurnsTheNeighbour) {
 }
 
 TEST_F(CoreE2e, VerboseMessagesInOrder) {
-  Input("tri.raw", "chess.raw");
+  Input("core/tri.raw", "chess.raw");
   RunResult r = Run("chess.raw /v /o0");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
@@ -87,7 +81,7 @@ TEST_F(CoreE2e, EmptyFileStillCreatesTheOutputs) {
 
 TEST_F(CoreE2e, OutputsGoBesideTheInputAndAbsoluteIncludePath) {
   fs::create_directories(dir_ / "sub dir");
-  Input("tri.raw", "sub dir/my-model.raw");
+  Input("core/tri.raw", "sub dir/my-model.raw");
   EXPECT_EQ(Run("'sub dir/my-model' /j").status, 0);
   std::string expectedPath = fs::canonical(dir_.path()).string() + "/sub dir/my-model.inc";
   std::string udo = Output("sub dir/my-model.udo");
@@ -98,7 +92,7 @@ TEST_F(CoreE2e, OutputsGoBesideTheInputAndAbsoluteIncludePath) {
 }
 
 TEST_F(CoreE2e, UnwritableOutputIsReportedAndFailsTheRun) {
-  Input("tri.raw", "chess.raw");
+  Input("core/tri.raw", "chess.raw");
   fs::create_directories(dir_ / "chess.inc");
   RunResult r = Run("chess");
   EXPECT_EQ(r.status, 1);
@@ -108,7 +102,7 @@ TEST_F(CoreE2e, UnwritableOutputIsReportedAndFailsTheRun) {
 
 TEST_F(CoreE2e, FullDiskIsReported) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  Input("tri.raw", "chess.raw");
+  Input("core/tri.raw", "chess.raw");
   fs::create_symlink("/dev/full", dir_ / "$$$.raw");
   RunResult r = Run("chess /o0");
   EXPECT_EQ(r.status, 1);

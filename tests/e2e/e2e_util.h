@@ -87,4 +87,15 @@ inline std::string AfterTitle(const std::string& out) {
   return lineEnd == std::string::npos ? "" : out.substr(lineEnd + 1);
 }
 
+// A test with a scratch directory of its own, where it runs the binary.
+class E2eTest : public ::testing::Test {
+ protected:
+  // Copies a fixture (relative to the fixtures folder) into the scratch directory.
+  void Input(const std::string& fixture, const std::string& as) { WriteFile(dir_ / as, Fixture(fixture)); }
+  RunResult Run(const std::string& args) { return RunZorvex(args, dir_.path()); }
+  std::string Output(const std::string& name) { return ReadFile(dir_ / name); }
+
+  ScratchDir dir_;
+};
+
 }  // namespace zorvex::e2e

@@ -19,13 +19,7 @@ namespace {
 
 using chunked_test::WithoutProgress;
 
-class ChunkedE2e : public ::testing::Test {
- protected:
-  void Input(const std::string& fixture, const std::string& as) { WriteFile(dir_ / as, Fixture(fixture)); }
-  RunResult Run(const std::string& args) { return RunZorvex(args, dir_.path()); }
-  std::string Output(const std::string& name) { return ReadFile(dir_ / name); }
-  ScratchDir dir_;
-};
+using ChunkedE2e = E2eTest;
 
 TEST_F(ChunkedE2e, ThreeDsSceneToRaw) {
   Input("chunked/scene.3ds", "scene.3ds");
