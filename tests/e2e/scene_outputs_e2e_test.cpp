@@ -27,6 +27,10 @@ const SceneCase kCases[] = {
     {"asc", "objects", "/o4", {"objects.asc"}},
     {"obt", "objects", "/o5", {"objects.obt"}},
     {"obt", "offset", "/o5", {"offset.obt"}},
+    // Eighteen objects: "hollow" (slot 2) has no triangle line, slots 4 to 16
+    // only repeat the first triangle, "third" has a degenerate line; slots 17
+    // and 18 wrap round to colours 0 and 1.
+    {"obt", "attribution", "/o5", {"attribution.obt"}},
     {"rpl", "objects", "/o6", {"objects.rpl"}},
     {"pov_wire", "objects", "/o8", {"objects.inc", "objects.udo"}},
     {"pov_blob", "objects", "/o9 /r2", {"objects.inc", "objects.udo"}},
@@ -62,6 +66,30 @@ TEST(SceneOutputE2e, ObtReportsClampingOnceAndOtherwiseNothing) {
   WriteFile(dir / "objects.raw", Fixture("obt/objects.raw"));
   RunResult inRange = RunZorvex("objects.raw /o5", dir.path());
   EXPECT_EQ(inRange.err, "Removing degenerate tri 2\n");
+}
+
+TEST(SceneOutputE2e, ObtVerboseReportsTheWholeFileAsOneObject) {
+  ScratchDir dir;
+  WriteFile(dir / "one.raw", "one\n0 0 0 1 0 0 0 1 0\n");
+  RunResult r = RunZorvex("one.raw /o5 /v", dir.path());
+  EXPECT_EQ(r.status, 0);
+  const std::string parsed = "Parsing finished       \n";
+  size_t start = r.err.find(parsed);
+  ASSERT_NE(start, std::string::npos) << r.err;
+  // The intake's single line shows 100; the vertex walk restarts at 0; the
+  // triangle walk's 100 equals the last percentage and is not repeated.
+  EXPECT_EQ(r.err.substr(start + parsed.size()),
+            "Object    : raw_object\n"
+            "Triangles : 1\n"
+            "Min : <0.000000,0.000000,0.000000>\n"
+            "Max : <1.000000,1.000000,0.000000>\n"
+            "Processing started ...      \n"
+            "100%   \r"
+            "Processing finished       \n"
+            "Writing one.obt started ...\n"
+            "0%   \r50%   \r100%   \r"
+            "Writing one.obt finished       \n"
+            "Cleanup       \n");
 }
 
 TEST(SceneOutputE2e, ObtIgnoresUnify) {
