@@ -25,6 +25,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True
 sys.path.insert(0, HERE)
 import zorvex_model  # noqa: E402
 
@@ -154,13 +155,48 @@ def odd_triangles(rng):
     return [rng.choice(kinds) for _ in range(rng.randint(1, 3))]
 
 
-SHAPES = [cube, tetra, lathe, grid, mobius, fan, vertical, random_tris, odd_triangles,
+def cluster(rng):
+    """A few triangles over a handful of base points, every corner moved by
+    up to 1.5e-6: several stored vertices can lie within the tolerance of a
+    new point in the same chain, where the most recent one must win."""
+    base = [(float(rng.randint(0, 2)), float(rng.randint(0, 2)), float(rng.randint(0, 1))) for _ in range(4)]
+    amp = rng.choice([7e-7, 7e-7, 1.5e-6])
+    tris = []
+    for _ in range(rng.randint(2, 8)):
+        a, b, c = rng.sample(range(4), 3)
+        tris.append(tuple(tuple(x + rng.choice([0.0, amp, -amp, rng.uniform(-amp, amp)]) for x in base[k])
+                          for k in (a, b, c)))
+    return tris
+
+
+SHAPES = [cube, tetra, cluster, cluster, lathe, grid, mobius, fan, vertical, random_tris, odd_triangles,
           lambda rng: cube(rng) + cube(rng)]
 BIG_SHAPES = [lambda rng: lathe(rng, True), lambda rng: sum((cube(rng) for _ in range(12)), [])]
 
 
+def rotate(rng, tris):
+    a, b, c = (rng.uniform(0, 2 * math.pi) for _ in range(3))
+    ca, sa, cb, sb, cc, sc = math.cos(a), math.sin(a), math.cos(b), math.sin(b), math.cos(c), math.sin(c)
+    m = [[cb * cc, -cb * sc, sb],
+         [sa * sb * cc + ca * sc, -sa * sb * sc + ca * cc, -sa * cb],
+         [-ca * sb * cc + sa * sc, ca * sb * sc + sa * cc, ca * cb]]
+    k = rng.choice([1.0, 1.0, 1e-3, 1e3, 1e6, 2e-4])
+    return [tuple(tuple(k * sum(m[r][j] * p[j] for j in range(3)) for r in range(3)) for p in t) for t in tris]
+
+
+def jitter(rng, tris):
+    """Every coordinate moved by a little less or a little more than the
+    vertex tolerance, so that merging depends on buckets and chain order."""
+    amp = rng.choice([1e-7, 6e-7, 1.5e-6])
+    return [tuple(tuple(c + rng.uniform(-amp, amp) for c in p) for p in t) for t in tris]
+
+
 def perturb(rng, tris):
     """Flips, repeats, near-equal points and signed zeros."""
+    if rng.random() < 0.15:
+        tris = rotate(rng, tris)
+    if rng.random() < 0.1:
+        tris = jitter(rng, tris)
     out = []
     for t in tris:
         t = list(t)
@@ -537,6 +573,35 @@ def save(keep, n, case, diffs, detail):
                         f.write(v)
 
 
+def check_scanner(cases, seed):
+    """The model's number scanning against the C library's sscanf, through
+    ctypes: one "%lf", nine "%lf" in a row, and "%d". Returns the mismatches."""
+    import ctypes
+    libc = ctypes.CDLL(None)
+    rng = random.Random(seed)
+    alpha = b" \t\n\v\f\r0123456789.eE+-xXpPaAnNiIfFtTyY(),9"
+    heads = [b"inf", b"nan", b"0x", b"1e", b"infinity", b"-0x1.", b"1.5e+", b"0x.", b"1e-400"]
+    bad = 0
+    for _ in range(cases):
+        s = bytes(rng.choice(alpha) for _ in range(rng.randint(0, 30)))
+        if rng.random() < 0.3:
+            s = rng.choice(heads) + s
+        d = (ctypes.c_double * 9)()
+        r = libc.sscanf(s, b"%lf %lf %lf %lf %lf %lf %lf %lf %lf", *[ctypes.byref(d, 8 * k) for k in range(9)])
+        got = zorvex_model.scan_doubles(s, 9)
+        want = [d[k] for k in range(max(r, 0))]
+        if [struct.pack("<d", x) for x in got] != [struct.pack("<d", x) for x in want]:
+            bad += 1
+            print("scan %r: libc %r, model %r" % (s, want, got))
+        i = ctypes.c_int(0)
+        r = libc.sscanf(s, b"%d", ctypes.byref(i))
+        m = zorvex_model.scan_int(s)
+        if (r == 1) != (m is not None) or (r == 1 and m != i.value):
+            bad += 1
+            print("scan %%d %r: libc %r, model %r" % (s, i.value if r == 1 else None, m))
+    return bad
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--binary", default=os.environ.get("ZORVEX", DEFAULT_BINARY))
@@ -545,7 +610,14 @@ def main():
     ap.add_argument("--keep", default=None, help="directory for disagreeing cases")
     ap.add_argument("--minimize", action="store_true")
     ap.add_argument("--stop-after", type=int, default=0, help="stop after this many disagreements")
+    ap.add_argument("--scanner-cases", type=int, default=0,
+                    help="first compare the model's number scanning with sscanf on this many strings")
     ns = ap.parse_args()
+    if ns.scanner_cases:
+        bad = check_scanner(ns.scanner_cases, ns.seed)
+        print("%d scanner strings, %d mismatches" % (ns.scanner_cases, bad))
+        if bad:
+            return 1
     binary = os.path.abspath(ns.binary)
     base = os.path.realpath(tempfile.mkdtemp(prefix="zorvex-diff-"))
     work = os.path.join(base, "w")
@@ -560,6 +632,8 @@ def main():
                 diffs, detail = compare(binary, work, case)
             except Exception as e:  # a crash of the model is a failure too
                 diffs, detail = ["model raised %r" % e], None
+            if n % 1000 == 999:
+                print("... %d cases, %d disagreements" % (n + 1, failures), file=sys.stderr, flush=True)
             if diffs is None:
                 skipped += 1
                 continue
