@@ -1,5 +1,6 @@
 #include "app/output_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,8 +81,19 @@ void ApplyTempBaseName(std::string& base, const Settings& settings) {
 
 OutputFiles::~OutputFiles() { Close(); }
 
+namespace {
+
+// Creating the output truncates it, so an output that is the input file itself
+// (an input named $$$.raw, say) would be lost before it is read.
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
 void OutputFiles::Add(std::unique_ptr<Writer> writer, const std::string& path) {
-  if (!writer->Open(path)) {
+  if (IsSameFile(path, settings_.inputFile.path) || !writer->Open(path)) {
     Error("Error open %s\n", path.c_str());
     failed_ = true;
   }

@@ -100,6 +100,14 @@ TEST_F(CoreE2e, UnwritableOutputIsReportedAndFailsTheRun) {
   EXPECT_EQ(Output("chess.udo"), Fixture("core/tri.udo"));
 }
 
+TEST_F(CoreE2e, OutputThatIsTheInputIsRefused) {
+  Input("core/tri.raw", "$$$.raw");
+  RunResult r = Run("'$$$' /o0");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error open $$$.raw\n");
+  EXPECT_EQ(Output("$$$.raw"), Fixture("core/tri.raw"));
+}
+
 TEST_F(CoreE2e, FullDiskIsReported) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Input("core/tri.raw", "chess.raw");

@@ -938,7 +938,17 @@ class Run:
         except OSError:
             return None
 
-    def open_out(self, p):
+    def open_out(self, p, input_path=None):
+        # An output that is the input file itself is refused: creating it
+        # would empty the input before it is read.
+        if input_path is not None:
+            try:
+                if os.path.samefile(self.path(p), self.path(input_path)):
+                    self.err(b"Error open %s\n" % p)
+                    self.failed_output = True
+                    return None
+            except OSError:
+                pass
         try:
             f = open(self.path(p), "wb")
         except OSError:
@@ -1027,12 +1037,12 @@ class Writers:
         self.base = base
         if st.outputType in (0, 1):
             self.raw_path = directory + base + b".raw"
-            self.raw = run.open_out(self.raw_path)
+            self.raw = run.open_out(self.raw_path, st.inputFile)
         elif st.outputType == 2:
             self.inc_path = directory + base + b".inc"
-            self.inc = run.open_out(self.inc_path)
+            self.inc = run.open_out(self.inc_path, st.inputFile)
             self.udo_path = directory + base + b".udo"
-            self.udo = run.open_out(self.udo_path)
+            self.udo = run.open_out(self.udo_path, st.inputFile)
             if self.udo:
                 inc = absolute_path(self.inc_path, run.cwd) if st.absolutePath else self.inc_path
                 self.udo.write(b"IncludeFile '" + inc + b"'\r\n")
