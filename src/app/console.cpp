@@ -1,6 +1,7 @@
 #include "app/console.h"
 
 #include <charconv>
+#include <cstdarg>
 #include <cstdio>
 
 namespace zorvex {

@@ -2,7 +2,6 @@
 // it goes to standard error.
 #pragma once
 
-#include <cstdarg>
 #include <string>
 
 #include "app/object_entry.h"

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "app/console.h"
 #include "formats/chunked/reader_3ds.h"
