@@ -2,14 +2,16 @@
 """Differential test: the real zorvex binary against the reference model in
 zorvex_model.py, on random RAW files and option sets.
 
-    fuzz_compare.py [--binary PATH] [--cases N] [--seed S] [--keep DIR]
-                    [--minimize] [--stop-after K]
+    fuzz_compare.py [--binary PATH] [--cases N] [--seed S] [--types LIST]
+                    [--keep DIR] [--minimize] [--stop-after K]
 
 Every case is run twice in the same scratch directory (once with the binary,
 once with the model, the directory rebuilt in between, so that absolute paths
 agree); every file left in the directory, the standard output after the
 title line, the standard error and the exit status must be equal byte for
-byte. Disagreeing cases are written to the --keep directory (input files,
+byte. The output types are drawn from --types (default: every text type,
+0 to 12 but 7 and 10); "--types 0,1,2" gives the original series of the
+RAW, smoothed RAW and POV-Ray types, case for case. Disagreeing cases are written to the --keep directory (input files,
 arguments, both results), optionally shrunk first with --minimize.
 Exit status 0 when every case agreed.
 """
@@ -370,7 +372,18 @@ def build_file(rng):
 # Options
 # ---------------------------------------------------------------------------
 
-def random_options(rng):
+TEXT_TYPES = (0, 1, 2, 3, 4, 5, 6, 8, 9, 11, 12)
+FIRST_TYPES = (0, 1, 2)
+
+# The files each output type writes (its blocked-output candidates).
+OUTPUT_EXTS = {3: (b"inc", b"udo"), 4: (b"asc",), 5: (b"obt",), 6: (b"rpl",), 8: (b"inc", b"udo"),
+               9: (b"inc", b"udo"), 11: (b"rwx",), 12: (b"wrl",)}
+
+
+def random_options(rng, types=FIRST_TYPES, xr=None):
+    """Random options. With types other than 0, 1, 2 the output type (and the
+    radius of the wire frames) comes from the second generator xr, so that
+    the draws of rng, and thus the series of types 0 to 2, stay as they were."""
     opts = []
     pfx = lambda: rng.choice(["/", "/", "/", "-"])  # noqa: E731
     o = rng.random()
@@ -382,6 +395,11 @@ def random_options(rng):
         opts.append("/o2")
     else:
         opts.append("/o" + rng.choice(["13", "-1", "x", "", "2.5", "1e3", "0x5", " 1", "+0", "4294967297"]))
+    if xr is not None:
+        odd = o >= 0.85 and 2 in types and xr.random() < 0.5
+        if not odd:
+            t = xr.choice(types)
+            opts[0] = ("/o%d" % t) if xr.random() < 0.95 else rng_free_spelling(xr, t)
     if rng.random() < 0.5:
         opts.append(pfx() + "s" + rng.choice(["70", "0", "-10", "30", "179.9", "200", "1e-5", "x", "", "nan",
                                               "inf", "45.5", "90", "0.5", "181", "1e300", "60abc"]))
@@ -407,7 +425,48 @@ def random_options(rng):
         # a repeated option: the later one wins, an empty one resets
         opts.append(rng.choice(["/s", "/sx", "/e", "/x", "/t", "/o"]))
     rng.shuffle(opts)
+    if xr is not None and xr.random() < 0.4:
+        # a later radius wins: odd and small ones for the wire frames
+        opts.append(xr.choice(["/r", "-r"]) + xr.choice(
+            ["0", "-0", "-1", "nan", "-nan", "inf", "1e-300", "0.05", "0.1", "0.3", "0.25", "2", "1e9",
+             "0.7", "1", "3", "x", "1e-3"]))
     return [s.encode() for s in opts]
+
+
+def rng_free_spelling(xr, t):
+    """Another spelling of output type t on the command line."""
+    return xr.choice(["/o+%d" % t, "-o%d" % t, "/o%d.5" % t, "/o %d" % t, "/o0%d" % t, "/o%dx" % t])
+
+
+def effective_settings(args):
+    st = zorvex_model.Settings()
+    r = zorvex_model.Run(b".")
+    if zorvex_model.parse_command_line(r, list(args), st) or zorvex_model.finish_settings(st):
+        return None
+    return st
+
+
+def tame_blob(args, files):
+    """Keeps the blob output of a case to a reasonable size: the spheres of
+    an edge number about 4 L / radius, so a radius far below the model's
+    extent is raised (the added option comes last and wins)."""
+    st = effective_settings(args)
+    if st is None or st.outputType != 9 or st.inputType != 0:
+        return args
+    zorvex_model.apply_input_extension(st)
+    data = files.get(st.inputFile)
+    if not data or not (st.radius > 0) or not math.isfinite(st.radius):
+        return args
+    entries = zorvex_model.scan_raw_file(None, st, data)
+    lo, hi = entries[0].bmin, entries[0].bmax
+    extent = max(hi[k] - lo[k] for k in range(3))
+    if not math.isfinite(extent):
+        return args
+    budget = 12.0 * extent * max(entries[0].count, 1) / st.radius
+    if budget <= 200000:
+        return args
+    need = 12.0 * extent * max(entries[0].count, 1) / 200000
+    return list(args) + [b"/r%r" % need]
 
 
 INPUT_NAMES = [b"m", b"m", b"m", b"m.raw", b"m.RAW", b"m.txt", b"sub/m", b"sub/m.x.y", b".hid",
@@ -415,7 +474,7 @@ INPUT_NAMES = [b"m", b"m", b"m", b"m.raw", b"m.RAW", b"m.txt", b"sub/m", b"sub/m
                b"sub/.raw", b"m.rAw", b"sub/dir.d/m", b"..m", b"%s"]
 
 
-def make_case(rng):
+def make_case(rng, types=FIRST_TYPES, xr=None):
     """(files {relpath: bytes}, dirs [relpath], args [bytes])."""
     files = {}
     dirs = []
@@ -428,7 +487,7 @@ def make_case(rng):
     content = build_file(rng)
     if rng.random() > 0.02:
         files[path] = content
-    opts = random_options(rng)
+    opts = random_options(rng, types, xr)
     args = list(opts)
     args.insert(rng.randint(0, len(args)), name)
     r = rng.random()
@@ -442,8 +501,12 @@ def make_case(rng):
         args = opts
     if rng.random() < 0.04:
         d, base, _ = zorvex_model.split_path(path)
-        blocked = d + rng.choice([base + b".inc", base + b".udo", b"$$$.raw"])
+        st = effective_settings(args) if xr is not None else None
+        exts = OUTPUT_EXTS.get(st.outputType if st else None, (b"inc", b"udo"))
+        blocked = d + rng.choice([base + b"." + exts[0], base + b"." + exts[-1], b"$$$.raw"])
         dirs.append(b"full:" + blocked if rng.random() < 0.5 else blocked)
+    if xr is not None:
+        args = tame_blob(args, files)
     return files, dirs, args
 
 
@@ -607,6 +670,8 @@ def main():
     ap.add_argument("--binary", default=os.environ.get("ZORVEX", DEFAULT_BINARY))
     ap.add_argument("--cases", type=int, default=1000)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--types", default=",".join(str(t) for t in TEXT_TYPES),
+                    help="output types to draw from, e.g. 3,4,5 (default: all text types)")
     ap.add_argument("--keep", default=None, help="directory for disagreeing cases")
     ap.add_argument("--minimize", action="store_true")
     ap.add_argument("--stop-after", type=int, default=0, help="stop after this many disagreements")
@@ -618,16 +683,23 @@ def main():
         print("%d scanner strings, %d mismatches" % (ns.scanner_cases, bad))
         if bad:
             return 1
+    types = tuple(sorted({int(t) for t in ns.types.split(",") if t.strip()}))
+    if not types or any(t not in TEXT_TYPES for t in types):
+        ap.error("--types takes output types from %s" % ",".join(str(t) for t in TEXT_TYPES))
     binary = os.path.abspath(ns.binary)
     base = os.path.realpath(tempfile.mkdtemp(prefix="zorvex-diff-"))
     work = os.path.join(base, "w")
     failures = 0
     skipped = 0
     kinds = {}
+    per_type = {}
     try:
         for n in range(ns.cases):
             rng = random.Random("%d:%d" % (ns.seed, n))
-            case = make_case(rng)
+            if types == FIRST_TYPES:
+                case = make_case(rng)
+            else:
+                case = make_case(rng, types, random.Random("%d:%d:types" % (ns.seed, n)))
             try:
                 diffs, detail = compare(binary, work, case)
             except Exception as e:  # a crash of the model is a failure too
@@ -637,6 +709,9 @@ def main():
             if diffs is None:
                 skipped += 1
                 continue
+            st = effective_settings(case[2])
+            t = st.outputType if st else "usage"
+            per_type[t] = per_type.get(t, 0) + 1
             if diffs:
                 failures += 1
                 key = " ".join(sorted(set(d.split(" ")[0] if d.startswith("file") else d for d in diffs)))
@@ -653,6 +728,8 @@ def main():
     finally:
         shutil.rmtree(base, ignore_errors=True)
     print("%d cases, %d skipped, %d disagreements %r" % (n + 1, skipped, failures, kinds))
+    print("compared by output type: " + ", ".join("%s: %d" % (k, per_type[k])
+                                                  for k in sorted(per_type, key=str)))
     return 1 if failures else 0
 
 

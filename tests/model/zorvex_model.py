@@ -3,7 +3,8 @@
 behaviour only (no code shared with the C++ sources).
 
 Covers: the command line, RAW input (input type 0), and output types 0 (RAW),
-1 (smoothed RAW) and 2 (POV-Ray include + Moray UDO).
+1 (smoothed RAW) and 2 (POV-Ray include + Moray UDO); the other text output
+types (3, 4, 5, 6, 8, 9, 11, 12) are handed to scene_model.py.
 
 Use as a library:   run(args, cwd) -> (stdout_after_title, stderr, status)
                     (args are bytes; output files are written below cwd)
@@ -1198,6 +1199,23 @@ def read_raw_triangles(run, st, lines, cursor, entry, mesh):
         run.err(b"Processing finished       \n")
 
 
+def scene_model():
+    """The writers of output types 3 to 12 (scene_model.py)."""
+    sys.modules.setdefault("zorvex_model", sys.modules[__name__])
+    here = os.path.dirname(os.path.abspath(__file__))
+    if here not in sys.path:
+        sys.path.insert(0, here)
+    import scene_model as sm
+    return sm
+
+
+def open_writers(run, st):
+    """The output files and writers of the run's output type."""
+    if st.outputType in (0, 1, 2):
+        return Writers(run, st)
+    return scene_model().SceneWriters(run, st)
+
+
 def convert_raw_file(run, st):
     if st.verbose:
         run.err(b"Parsing %s started ...      \n" % st.inputFile)
@@ -1208,7 +1226,7 @@ def convert_raw_file(run, st):
     entries = scan_raw_file(run, st, data)
     if st.verbose:
         run.err(b"Parsing finished       \n")
-    writers = Writers(run, st)
+    writers = open_writers(run, st)
     if entries[0].name is None:
         entries[0].name = b"raw_object"
     data = run.read_file(st.inputFile)
@@ -1218,6 +1236,9 @@ def convert_raw_file(run, st):
         raise Exit(1)
     lines = text_lines(data)
     cursor = [0]
+    if st.outputType == 5:
+        scene_model().convert_whole_file(run, st, entries, lines, cursor, writers)
+        entries = []
     for entry in entries[1:]:
         if entry.count == 0:
             continue
@@ -1259,8 +1280,8 @@ def run(args, cwd):
             r.err(b"Radius       " + lf(st.radius) + b"\n")
             r.err(b"Sizing       " + lf(st.sizing) + b"\n")
             r.err(SWAP_ECHO[st.swapMode])
-        if st.inputType != 0 or st.outputType not in (0, 1, 2):
-            raise NotImplementedError("the model covers RAW input and output types 0, 1 and 2")
+        if st.inputType != 0 or st.outputType in (7, 10):
+            raise NotImplementedError("the model covers RAW input and the text output types")
         convert_raw_file(r, st)
         status = 1 if r.failed_output else 0
     except Exit as e:
