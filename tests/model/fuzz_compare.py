@@ -455,7 +455,7 @@ def tame_blob(args, files):
         return args
     zorvex_model.apply_input_extension(st)
     data = files.get(st.inputFile)
-    if not data or not (st.radius > 0) or not math.isfinite(st.radius):
+    if not data or not (st.radius > 0) or not math.isfinite(st.radius) or st.radius < 1e-200:
         return args
     entries = zorvex_model.scan_raw_file(None, st, data)
     lo, hi = entries[0].bmin, entries[0].bmax
@@ -474,6 +474,21 @@ INPUT_NAMES = [b"m", b"m", b"m", b"m.raw", b"m.RAW", b"m.txt", b"sub/m", b"sub/m
                b"sub/.raw", b"m.rAw", b"sub/dir.d/m", b"..m", b"%s"]
 
 
+def add_far_object(xr, content):
+    """One more object: a small shape far from the origin (scaled HighLight
+    coordinates beyond 16 or 32 bits), or one on a long thin sliver."""
+    at = xr.choice([1e3, -4e4, 1e6, 3e9, -1e12, 0.5])
+    size = xr.choice([1e-4, 1e-2, 1.0, 1e-6])
+    tris = [tuple(tuple(at + size * c for c in p) for p in t) for t in tetra(xr)]
+    if xr.random() < 0.3:
+        tris.append(((0.0, 0.0, 0.0), (at, 0.0, 0.0), (0.0, size, 0.0)))
+    lines = [xr.choice([b"far", b"\tfar", b"+1", b""])]
+    lines += [b" ".join(b"%r" % c for p in t for c in p) for t in tris]
+    if content and not content.endswith(b"\n"):
+        content += b"\n"
+    return content + b"\n".join(lines) + b"\n"
+
+
 def make_case(rng, types=FIRST_TYPES, xr=None):
     """(files {relpath: bytes}, dirs [relpath], args [bytes])."""
     files = {}
@@ -485,6 +500,8 @@ def make_case(rng, types=FIRST_TYPES, xr=None):
     zorvex_model.apply_input_extension(st)
     path = st.inputFile
     content = build_file(rng)
+    if xr is not None and xr.random() < 0.12:
+        content = add_far_object(xr, content)
     if rng.random() > 0.02:
         files[path] = content
     opts = random_options(rng, types, xr)
