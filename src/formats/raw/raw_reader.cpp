@@ -84,36 +84,43 @@ void RawInput::Close() {
   file_ = nullptr;
 }
 
-int RawInput::NextByte() {
-  if (ended_ || !file_) return EOF;
-  if (blockPos_ == blockLen_) {
-    blockLen_ = std::fread(block_.data(), 1, block_.size(), file_);
-    blockPos_ = 0;
-    if (blockLen_ == 0) {
-      ended_ = true;
-      return EOF;
-    }
-  }
-  unsigned char c = static_cast<unsigned char>(block_[blockPos_++]);
-  if (c == 0x1A) {
-    ended_ = true;
-    return EOF;
-  }
-  return c;
-}
-
 bool RawInput::ReadLine() {
   line_.clear();
   bool any = false;
   bool cut = false;  // a NUL byte ended the text of this line
   for (;;) {
-    int c = NextByte();
-    if (c == EOF) return any;
+    if (ended_ || !file_) return any;
+    if (blockPos_ == blockLen_) {
+      blockLen_ = std::fread(block_.data(), 1, block_.size(), file_);
+      blockPos_ = 0;
+      if (blockLen_ == 0) {
+        ended_ = true;
+        return any;
+      }
+    }
+    // Plain bytes are taken in runs up to the next byte that needs a decision.
+    const char* begin = block_.data() + blockPos_;
+    const char* end = block_.data() + blockLen_;
+    const char* p = begin;
+    while (p < end && *p != '\n' && *p != '\r' && *p != '\0' && *p != '\x1A') ++p;
+    if (p > begin) {
+      any = true;
+      if (!cut) line_.append(begin, p);
+    }
+    blockPos_ += static_cast<size_t>(p - begin);
+    if (p == end) continue;
+    char c = *p;
+    if (c == '\x1A') {
+      ended_ = true;
+      return any;
+    }
+    ++blockPos_;
     any = true;
-    if (c == '\r') continue;
+    if (c == '\n') {
+      if (!cut) line_.push_back('\n');
+      return true;
+    }
     if (c == '\0') cut = true;
-    if (!cut) line_.push_back(static_cast<char>(c));
-    if (c == '\n') return true;
   }
 }
 

@@ -32,7 +32,6 @@ class RawInput {
 
  private:
   bool ReadLine();
-  int NextByte();
 
   std::FILE* file_ = nullptr;
   std::vector<char> block_;
