@@ -38,6 +38,7 @@ binary by chunked_fuzz.py):
   same named object replaces an earlier one).
 """
 
+import math
 import os
 import struct
 import sys
@@ -93,6 +94,8 @@ def make_writers(run, st):
     """The writers of zorvex_model / scene_model, with the temporary base name
     applied by input and output type together ($$$ only when the output
     extension is the input's own: RAW to 0/1, 3DS to 7, Imagine to 10)."""
+    if st.outputType in (7, 10):
+        return BinaryWriters(run, st)
     if st.inputType == 0 or st.outputType not in (0, 1):
         return zm.open_writers(run, st)
     # The RAW-model writer renames the base of types 0 and 1 to $$$, which is
@@ -105,6 +108,183 @@ def make_writers(run, st):
     w.raw_path = directory + base + b".raw"
     w.raw = run.open_out(w.raw_path, st.inputFile)
     return w
+
+
+# ---------------------------------------------------------------------------
+# Writers of output types 7 (3DS) and 10 (Imagine)
+# ---------------------------------------------------------------------------
+
+
+def single_float(x):
+    try:
+        return struct.pack("<f", x)
+    except OverflowError:
+        return struct.pack("<f", float("inf") if x > 0 else float("-inf"))
+
+
+def chunk3ds(cid, body):
+    return struct.pack("<HI", cid, 6 + len(body)) + body
+
+
+def chunk_iff(cid, body, at):
+    """An IFF chunk whose header starts at offset at (the pad byte follows an
+    odd end position)."""
+    pad = b"\0" if (at + 8 + len(body)) & 1 else b""
+    return cid + struct.pack(">I", len(body)) + body + pad
+
+
+class BinaryWriters:
+    """Output types 7 and 10.  The file is built in memory and written when
+    the run closes its outputs."""
+
+    def __init__(self, run, st):
+        self.run, self.st = run, st
+        directory, base, _ext = zm.split_path(st.inputFile)
+        t = st.outputType
+        if (st.inputType, t) in ((1, 7), (2, 10)):
+            base = b"$$$"
+        self.base = base
+        self.path = directory + base + (b".3ds" if t == 7 else b".obj")
+        self.f = run.open_out(self.path, st.inputFile)
+        self.parts = []
+        if self.f and t == 10:
+            self.parts.append(self.root_desc())
+
+    # -- shared --------------------------------------------------------------
+
+    def write_object(self, mesh, fvt, fet, entry, table=None):
+        if not self.f:
+            return
+        if max(mesh.vt.count(), mesh.tt.count(), mesh.et.count()) > 65535:
+            raise NotImplementedError("objects beyond 65535 elements are not modelled")
+        run, st = self.run, self.st
+        if st.verbose:
+            run.err(b"Writing %s started ...\n" % self.path)
+        entry.name = zm.sanitize(entry.name)
+        if st.outputType == 7:
+            self.parts.append(self.object_3ds(mesh, entry))
+        else:
+            self.parts.append(self.object_iff(mesh, entry))
+        if st.verbose:
+            run.err(b"Writing %s finished       \n" % self.path)
+
+    def close(self):
+        if not self.f:
+            return
+        body = b"".join(self.parts)
+        if self.st.outputType == 7:
+            data = chunk3ds(0x4D4D, chunk3ds(0x3D3D, body))
+        else:
+            body += b"TOBJ\0\0\0\0"
+            data = b"FORM" + struct.pack(">I", 12 + len(body)) + b"TDDD" + b"OBJ " + \
+                struct.pack(">I", len(body)) + body
+        self.f.write(data)
+        self.f.close()
+        self.f = None
+
+    def step(self, i, n):
+        if self.st.verbose:
+            self.run.progress(i, n)
+
+    # -- 3DS -----------------------------------------------------------------
+
+    def object_3ds(self, mesh, entry):
+        nv, nt = mesh.vt.count(), mesh.tt.count()
+        pts = []
+        for i in range(nv):
+            self.step(i, nv)
+            pts.append(b"".join(single_float(c) for c in mesh.vt.positions[i]))
+        matrix = b"".join(single_float(1.0 if r == c else 0.0) for r in range(4) for c in range(3))
+        et = mesh.et
+        faces = []
+        for i in range(nt):
+            self.step(i, nt)
+            a, b, c = mesh.tt.vertices[i]
+            flags = 0
+            for bit, (x, y) in ((4, (a, b)), (2, (b, c)), (1, (c, a))):
+                if et.flags[et.find_or_add(x, y)] & 1:
+                    flags |= bit
+            faces.append(struct.pack("<4H", a, b, c, flags))
+        tri = chunk3ds(0x4100,
+                       chunk3ds(0x4110, struct.pack("<H", nv) + b"".join(pts)) +
+                       chunk3ds(0x4160, matrix) +
+                       chunk3ds(0x4120, struct.pack("<H", nt) + b"".join(faces)))
+        return chunk3ds(0x4000, entry.name[:10] + b"\0" + tri)
+
+    # -- Imagine ---------------------------------------------------------------
+
+    def fixed(self, v, entry):
+        out = b""
+        for x in v:
+            y = x * 65536
+            if y >= 2147483648.0 or y <= -2147483649.0:
+                q = 2147483647 if y > 0 else -2147483648
+                if not self.clamped:
+                    self.clamped = True
+                    self.run.err(b"Coordinates clamped in %s\n" % entry.name)
+            else:
+                q = int(y) if math.isfinite(y) else 0
+            out += struct.pack(">i", q)
+        return out
+
+    @staticmethod
+    def fixed_plain(v):
+        return b"".join(struct.pack(">i", int(x * 65536)) for x in v)
+
+    def header_chunks(self, name, posi):
+        # every chunk here has an even length, so positions stay even
+        return (chunk_iff(b"NAME", name[:18].ljust(18, b"\0"), 0) +
+                chunk_iff(b"SHP2", struct.pack(">HH", 2, 0), 0) +
+                chunk_iff(b"POSI", posi, 0) +
+                chunk_iff(b"AXIS", self.fixed_plain((1, 0, 0)) + self.fixed_plain((0, 1, 0)) +
+                          self.fixed_plain((0, 0, 1)), 0) +
+                chunk_iff(b"SIZE", self.fixed_plain((32, 32, 32)), 0))
+
+    def root_desc(self):
+        body = self.header_chunks(b"MAIN_AXIS", self.fixed_plain((0, 0, 0)))
+        return chunk_iff(b"DESC", body, 0)
+
+    def object_iff(self, mesh, entry):
+        st = self.st
+        self.clamped = False
+        centre = tuple((entry.bmin[k] + entry.bmax[k]) * 0.5 for k in range(3))
+        body = self.header_chunks(entry.name, self.fixed(centre, entry))
+        vt, tt, et = mesh.vt, mesh.tt, mesh.et
+        nv, ne, nt = vt.count(), et.count(), tt.count()
+
+        def chunk(cid, count, items):
+            nonlocal body
+            data = [struct.pack(">H", count & 0xFFFF)]
+            for i in range(count):
+                self.step(i, count)
+                data.append(items(i))
+            body += chunk_iff(cid, b"".join(data), len(body))
+
+        chunk(b"PNTS", nv, lambda i: self.fixed(vt.positions[i], entry))
+        chunk(b"EDGE", ne, lambda i: struct.pack(">HH", *et.vertices[i]))
+        if st.edgeAngle > 0:
+            def flag(i):
+                f = 0x0F
+                if et.flags[i] & 1:
+                    f |= 0x40
+                t0, t1 = et.triangles[i]
+                if st.smoothAngle <= 0 or t0 == -1 or t1 == -1:
+                    sharp = True
+                else:
+                    n0 = zm.triangle_normal(*mesh.corners(t0))
+                    n1 = zm.triangle_normal(*mesh.corners(t1))
+                    sharp = abs(zm.v_angle(n0, n1)) > st.smoothAngle
+                if sharp:
+                    f |= 0x80
+                return bytes([f])
+            chunk(b"EFLG", ne, flag)
+        chunk(b"FACE", nt, lambda i: struct.pack(">3H", *tt.edges[i]))
+        chunk(b"CLST", nt, lambda i: b"\xff\xff\xff")
+        chunk(b"RLST", nt, lambda i: b"\0\0\0")
+        chunk(b"TLST", nt, lambda i: b"\0\0\0")
+        body += chunk_iff(b"PRP1", b"\0\0\0\0" + (b"\0\x02\x01\0" if st.edgeAngle > 0 else b"\0\0\x01\0"),
+                          len(body))
+        return chunk_iff(b"DESC", body, 0) + b"TOBJ\0\0\0\0"
 
 
 # ---------------------------------------------------------------------------
@@ -537,7 +717,7 @@ def supported_output_types():
         zm.scene_model()
     except (ImportError, AttributeError):
         return (0, 1, 2)
-    return (0, 1, 2, 3, 4, 5, 6, 8, 9, 11, 12)
+    return tuple(range(13))
 
 
 def main():
