@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Reference model of zorvex's 3DS (/i1) and Imagine TDDD (/i2) input.
+"""Reference model of zorvex's 3DS (/i1) and Imagine TDDD (/i2) input, and of
+the 3DS (/o7) and Imagine (/o10) writers.
 
 It reads the two chunked binary formats the way zorvex does and hands every
-object to the per-object pipeline and the writers of zorvex_model.py (tables,
-intake, unification, feature edges, writers, console messages), which it
-imports and reuses unchanged.
+object to the per-object pipeline and the writers of zorvex_model.py and
+scene_model.py (tables, intake, unification, feature edges, writers, console
+messages), which it imports and reuses unchanged.  Objects of more than 65535
+vertices, triangles or edges are not modelled for /o7 and /o10 (the model
+raises NotImplementedError; they cannot come from 3DS or Imagine input of
+the sizes the fuzz test makes).
 
     python3 chunked_model.py model /i1 /o0 /v
 
@@ -60,7 +64,6 @@ OPTIONS = {
     "hint_is_declared_count": False,
     "short_first_chunk_is_foreign": False,
     "imagine_check_all_four_points": True,
-    "obt_keep_last_mesh_only": True,
 }
 
 
