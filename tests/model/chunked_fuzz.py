@@ -422,7 +422,25 @@ def make_case(rng, types):
     name_arg = rng.choice([rel, rel + b"." + ext]) if rel != b"m.x" else b"m.x"
     args = [name_arg, itype] + random_options(rng, types)
     rng.shuffle(args)
-    return files, [], args
+    dirs = []
+    if rng.random() < 0.06:
+        # an output that cannot be created (a directory in the way) or
+        # written (a link to /dev/full)
+        t = int([a for a in args if a.startswith(b"/o")][-1][2:])
+        exts = {0: [b"raw"], 1: [b"raw"], 4: [b"asc"], 5: [b"obt"], 6: [b"rpl"], 7: [b"3ds"],
+                10: [b"obj"], 11: [b"rwx"], 12: [b"wrl"]}.get(t, [b"inc", b"udo"])
+        ext = rng.choice(exts)
+        folder = b"sub/" if rel == b"sub/model" else b""
+        base = b"m" if rel == b"m.x" else b"model"
+        if ext == ext_of_input(itype):
+            base = b"$$$"
+        target = folder + base + b"." + ext
+        dirs.append((b"full:" if rng.random() < 0.5 else b"") + target)
+    return files, dirs, args
+
+
+def ext_of_input(itype):
+    return b"3ds" if itype == b"/i1" else b"obj"
 
 
 def tame_blob(work, case):
