@@ -497,14 +497,7 @@ def compare(binary, work, case):
     except NotImplementedError:
         return None, None
     mt = fc.snapshot(work)
-    diffs = []
-    for k in sorted(set(bt) | set(mt)):
-        if bt.get(k) != mt.get(k):
-            diffs.append("file " + k)
-    for label, x, y in (("stdout", b[0], m[0]), ("stderr", b[1], m[1]), ("status", b[2], m[2])):
-        if x != y:
-            diffs.append(label)
-    return diffs, (b, bt, m, mt)
+    return fc.differences(b, bt, m, mt), (b, bt, m, mt)
 
 
 def shrink(binary, work, case):

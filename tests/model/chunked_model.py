@@ -723,15 +723,5 @@ def supported_output_types():
     return tuple(range(13))
 
 
-def main():
-    args = [os.fsencode(a) for a in sys.argv[1:]]
-    out, err, status = run(args, os.fsencode(os.getcwd()))
-    sys.stdout.buffer.write(b"Zorvex Format Version 1.4 (model)\n" + out)
-    sys.stdout.buffer.flush()
-    sys.stderr.buffer.write(err)
-    sys.stderr.buffer.flush()
-    return status
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(zm.main(run))

@@ -581,6 +581,19 @@ def run_model(work, args):
         return None
 
 
+def differences(b, bt, m, mt):
+    """What differs between the binary's (stdout, stderr, status) and files
+    and the model's."""
+    diffs = []
+    for k in sorted(set(bt) | set(mt)):
+        if bt.get(k) != mt.get(k):
+            diffs.append("file " + k)
+    for label, x, y in (("stdout", b[0], m[0]), ("stderr", b[1], m[1]), ("status", b[2], m[2])):
+        if x != y:
+            diffs.append(label)
+    return diffs
+
+
 def compare(binary, work, case):
     files, dirs, args = case
     setup(work, files, dirs)
@@ -591,14 +604,7 @@ def compare(binary, work, case):
     if m is None:
         return None, None
     mt = snapshot(work)
-    diffs = []
-    for k in sorted(set(bt) | set(mt)):
-        if bt.get(k) != mt.get(k):
-            diffs.append("file " + k)
-    for label, x, y in (("stdout", b[0], m[0]), ("stderr", b[1], m[1]), ("status", b[2], m[2])):
-        if x != y:
-            diffs.append(label)
-    return diffs, (b, bt, m, mt)
+    return differences(b, bt, m, mt), (b, bt, m, mt)
 
 
 def shrink(binary, work, case):

@@ -1289,7 +1289,8 @@ def run(args, cwd):
     return bytes(r.stdout), bytes(r.stderr), status
 
 
-def main():
+def main(run=run):
+    """Runs a model like the program, in the current directory."""
     args = [os.fsencode(a) for a in sys.argv[1:]]
     out, err, status = run(args, os.fsencode(os.getcwd()))
     sys.stdout.buffer.write(b"Zorvex Format Version 1.4 (model)\n" + out)
