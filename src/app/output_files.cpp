@@ -106,50 +106,26 @@ void OutputFiles::Open() {
   PathParts parts = SplitPath(settings_.inputFile.path);
   ApplyTempBaseName(parts.base, settings_);
   auto path = [&](const char* extension) { return JoinPath(parts, extension); };
+  // The ray-tracer includes get the Moray UDO file beside them, which names the include.
+  auto withUdo = [&](std::unique_ptr<Writer> include) {
+    Add(std::move(include), path("inc"));
+    Add(std::make_unique<UdoWriter>(path("inc"), parts.base, settings_), path("udo"));
+  };
   switch (settings_.outputType.value) {
     case kOutputRaw:
-    case kOutputSmoothRaw:
-      Add(std::make_unique<RawWriter>(), path("raw"));
-      break;
-    case kOutputPov:
-      Add(std::make_unique<PovMeshWriter>(), path("inc"));
-      Add(std::make_unique<UdoWriter>(path("inc"), parts.base, settings_), path("udo"));
-      break;
-    case kOutputPolyray:
-      Add(std::make_unique<PolyrayWriter>(), path("inc"));
-      Add(std::make_unique<UdoWriter>(path("inc"), parts.base, settings_), path("udo"));
-      break;
-    case kOutputAsc:
-      Add(std::make_unique<AscWriter>(), path("asc"));
-      break;
-    case kOutputObt:
-      Add(std::make_unique<ObtWriter>(), path("obt"));
-      break;
-    case kOutputRpl:
-      Add(std::make_unique<RplWriter>(), path("rpl"));
-      break;
-    case kOutput3ds:
-      Add(std::make_unique<Writer3ds>(), path("3ds"));
-      break;
-    case kOutputPovWire:
-      Add(std::make_unique<PovWireWriter>(), path("inc"));
-      Add(std::make_unique<UdoWriter>(path("inc"), parts.base, settings_), path("udo"));
-      break;
-    case kOutputPovBlob:
-      Add(std::make_unique<PovBlobWriter>(), path("inc"));
-      Add(std::make_unique<UdoWriter>(path("inc"), parts.base, settings_), path("udo"));
-      break;
-    case kOutputImagine:
-      Add(std::make_unique<WriterImagine>(), path("obj"));
-      break;
-    case kOutputRwx:
-      Add(std::make_unique<RwxWriter>(), path("rwx"));
-      break;
-    case kOutputWrl:
-      Add(std::make_unique<WrlWriter>(), path("wrl"));
-      break;
-    default:
-      break;
+    case kOutputSmoothRaw: Add(std::make_unique<RawWriter>(), path("raw")); break;
+    case kOutputPov: withUdo(std::make_unique<PovMeshWriter>()); break;
+    case kOutputPolyray: withUdo(std::make_unique<PolyrayWriter>()); break;
+    case kOutputAsc: Add(std::make_unique<AscWriter>(), path("asc")); break;
+    case kOutputObt: Add(std::make_unique<ObtWriter>(), path("obt")); break;
+    case kOutputRpl: Add(std::make_unique<RplWriter>(), path("rpl")); break;
+    case kOutput3ds: Add(std::make_unique<Writer3ds>(), path("3ds")); break;
+    case kOutputPovWire: withUdo(std::make_unique<PovWireWriter>()); break;
+    case kOutputPovBlob: withUdo(std::make_unique<PovBlobWriter>()); break;
+    case kOutputImagine: Add(std::make_unique<WriterImagine>(), path("obj")); break;
+    case kOutputRwx: Add(std::make_unique<RwxWriter>(), path("rwx")); break;
+    case kOutputWrl: Add(std::make_unique<WrlWriter>(), path("wrl")); break;
+    default: break;
   }
 }
 
