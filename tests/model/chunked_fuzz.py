@@ -487,17 +487,7 @@ def tame_blob(work, case):
 
 
 def compare(binary, work, case):
-    files, dirs, args = case
-    fc.setup(work, files, dirs)
-    b = fc.run_binary(binary, work, args)
-    bt = fc.snapshot(work)
-    fc.setup(work, files, dirs)
-    try:
-        m = chunked_model.run(list(args), os.fsencode(work))
-    except NotImplementedError:
-        return None, None
-    mt = fc.snapshot(work)
-    return fc.differences(b, bt, m, mt), (b, bt, m, mt)
+    return fc.compare(binary, work, case, chunked_model)
 
 
 def shrink(binary, work, case):

@@ -574,9 +574,10 @@ def run_binary(binary, work, args):
     return out, p.stderr, p.returncode
 
 
-def run_model(work, args):
+def run_model(work, args, model=None):
+    """The model's (stdout, stderr, status), or None where it has no answer."""
     try:
-        return zorvex_model.run(list(args), os.fsencode(work))
+        return (model or zorvex_model).run(list(args), os.fsencode(work))
     except NotImplementedError:
         return None
 
@@ -594,13 +595,13 @@ def differences(b, bt, m, mt):
     return diffs
 
 
-def compare(binary, work, case):
+def compare(binary, work, case, model=None):
     files, dirs, args = case
     setup(work, files, dirs)
     b = run_binary(binary, work, args)
     bt = snapshot(work)
     setup(work, files, dirs)
-    m = run_model(work, args)
+    m = run_model(work, args, model)
     if m is None:
         return None, None
     mt = snapshot(work)

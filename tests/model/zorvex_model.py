@@ -138,6 +138,37 @@ SWAP_ECHO = [b"No swap\n", b"Swap X <-> Y\n", b"Swap X <-> Z\n", b"Swap Y <-> Z\
 # ---------------------------------------------------------------------------
 
 
+def scan_mantissa(s, j, digits):
+    """Digits with at most one point from j: (end, whether a digit was seen)."""
+    seen_digit = False
+    seen_point = False
+    while j < len(s):
+        if s[j] in digits:
+            seen_digit = True
+        elif s[j] == 0x2E and not seen_point:
+            seen_point = True
+        else:
+            break
+        j += 1
+    return j, seen_digit
+
+
+def scan_exponent(s, j, markers):
+    """An exponent from j: (end, its digits or b"", negative). Like glibc, a
+    marker without digits is taken all the same."""
+    if j >= len(s) or s[j] not in markers:
+        return j, b"", False
+    j += 1
+    negative = False
+    if j < len(s) and s[j] in b"+-":
+        negative = s[j] == 0x2D
+        j += 1
+    k = j
+    while j < len(s) and s[j] in DIGITS:
+        j += 1
+    return j, s[k:j], negative
+
+
 def scan_double(s, i):
     """One "%lf" conversion of s (bytes) from position i.
 
@@ -178,31 +209,13 @@ def scan_double(s, i):
         if j >= n or not (s[j] in HEXDIGITS or s[j] == 0x2E):
             return None
         mant_start = j
-        seen_digit = False
-        seen_point = False
-        while j < n:
-            if s[j] in HEXDIGITS:
-                seen_digit = True
-            elif s[j] == 0x2E and not seen_point:
-                seen_point = True
-            else:
-                break
-            j += 1
+        j, seen_digit = scan_mantissa(s, j, HEXDIGITS)
         mant = s[mant_start:j].decode("ascii")
         exp = 0
-        if seen_digit and j < n and s[j] in b"pP":
-            j += 1
-            eneg = False
-            if j < n and s[j] in b"+-":
-                eneg = s[j] == 0x2D
-                j += 1
-            k = j
-            while j < n and s[j] in DIGITS:
-                j += 1
-            if j > k:
-                exp = int(s[k:j])
-                if eneg:
-                    exp = -exp
+        if seen_digit:
+            j, exp_digits, eneg = scan_exponent(s, j, b"pP")
+            if exp_digits:
+                exp = -int(exp_digits) if eneg else int(exp_digits)
         if not seen_digit:
             v = 0.0
         else:
@@ -216,31 +229,13 @@ def scan_double(s, i):
             except OverflowError:
                 v = float("inf")
         return (-v if neg else v), j
-    j = i
-    seen_digit = False
-    seen_point = False
-    while j < n:
-        if s[j] in DIGITS:
-            seen_digit = True
-        elif s[j] == 0x2E and not seen_point:
-            seen_point = True
-        else:
-            break
-        j += 1
+    j, seen_digit = scan_mantissa(s, i, DIGITS)
     if not seen_digit:
         return None
     text = s[i:j].decode("ascii")
-    if j < n and s[j] in b"eE":
-        j += 1
-        eneg = False
-        if j < n and s[j] in b"+-":
-            eneg = s[j] == 0x2D
-            j += 1
-        k = j
-        while j < n and s[j] in DIGITS:
-            j += 1
-        if j > k:
-            text += ("e-" if eneg else "e") + s[k:j].decode("ascii")
+    j, exp_digits, eneg = scan_exponent(s, j, b"eE")
+    if exp_digits:
+        text += ("e-" if eneg else "e") + exp_digits.decode("ascii")
     v = float(text)
     return (-v if neg else v), j
 
