@@ -10,9 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/console.h"
+#include "core/console.h"
 #include "app/driver.h"
-#include "app/settings.h"
+#include "app/command_line.h"
+#include "core/settings.h"
 
 namespace zorvex::fuzz {
 

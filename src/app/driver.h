@@ -1,13 +1,12 @@
-// The conversion: the per-object pipeline every reader feeds, the RAW
-// conversion, and the run as main starts it.
+// The conversion: the per-object pipeline every reader feeds, and the run as
+// main starts it.
 #pragma once
 
 #include <vector>
 
-#include "app/object_sink.h"
 #include "app/output_files.h"
-#include "app/settings.h"
-#include "formats/raw/raw_reader.h"
+#include "core/object_sink.h"
+#include "core/settings.h"
 
 namespace zorvex {
 
@@ -18,11 +17,8 @@ class Pipeline : public ObjectSink {
   explicit Pipeline(const Settings& settings) : settings_(settings), outputs_(settings) {}
 
   void OpenOutputs() override { outputs_.Open(); }
-  bool ProcessObject(ObjectMesh& mesh, ObjectEntry& entry) override { return ProcessObject(mesh, entry, nullptr); }
-  bool ProcessObject(ObjectMesh& mesh, ObjectEntry& entry, const ObjectTable* table);
+  bool ProcessObject(ObjectMesh& mesh, ObjectEntry& entry) override;
   void WriteMergedObject(ObjectMesh& mesh, ObjectEntry& entry, const std::vector<int>& sources) override;
-  // The write and cleanup of the merged object, after its report.
-  void WriteMerged(ObjectMesh& mesh, ObjectEntry& entry, const std::vector<int>& sources, const ObjectTable* table);
   void CloseOutputs() override { outputs_.Close(); }
   bool OutputFailed() const { return outputs_.Failed(); }
 
@@ -30,15 +26,6 @@ class Pipeline : public ObjectSink {
   const Settings& settings_;
   OutputFiles outputs_;
 };
-
-// Reads the entry's triangle lines from the second pass into the mesh. With
-// sources, records for each new triangle the number (slot - 1) of the object
-// whose line added it, the lines being attributed by the table's counts.
-void ReadRawTriangles(ObjectMesh& mesh, const Settings& settings, const ObjectEntry& entry, RawInput& input,
-                      const ObjectTable* table = nullptr, std::vector<int>* sources = nullptr);
-
-// Returns the exit status contribution: 1 when the input cannot be opened.
-int ConvertRawFile(const Settings& settings, Pipeline& pipeline);
 
 // Runs the reader of the input type and returns the exit status.
 int Convert(const Settings& settings);

@@ -1,30 +1,16 @@
-// Output paths and the dispatch of the writers of an output type.
+// The output files of a run: made from the output type's row, opened
+// together, fed every object, closed together.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "formats/writer.h"
 
 namespace zorvex {
 
-struct PathParts {
-  std::string directory;  // up to and including the last "/", or empty
-  std::string base;       // file name without its extension
-  std::string extension;  // after the last "." of the file name, or empty
-};
-
-PathParts SplitPath(const std::string& path);
-std::string JoinPath(const PathParts& parts, const std::string& extension);
-// The path joined to the current directory when relative, then normalised
-// textually ("//", "." and ".." resolved, no trailing "/").
-std::string AbsolutePath(const std::string& path);
-// "$$$" when the output would bear the input's own extension.
-void ApplyTempBaseName(std::string& base, const Settings& settings);
-
-// The writers of one run, opened together and closed together.
 class OutputFiles {
  public:
   explicit OutputFiles(const Settings& settings) : settings_(settings) {}

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mesh/vec3.h"
+#include "core/vec3.h"
 
 namespace zorvex {
 

@@ -1,6 +1,6 @@
 #include "formats/writer.h"
 
-#include "app/console.h"
+#include "core/console.h"
 
 namespace zorvex {
 

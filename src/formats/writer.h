@@ -2,11 +2,13 @@
 // object in input order, close once.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/object_entry.h"
-#include "app/settings.h"
+#include "core/object_entry.h"
+#include "core/paths.h"
+#include "core/settings.h"
 #include "formats/text_output.h"
 #include "mesh/edge_table.h"
 #include "mesh/triangle_table.h"
@@ -22,10 +24,9 @@ struct ObjectData {
   VertexTable& featureVertices;
   EdgeTable& featureEdges;
   ObjectEntry& entry;
-  // Only for the merged whole-file object of output type 5: the object table
-  // (RAW input) and, per triangle of the merged table, the 0-based number of
-  // the object that first added it (the colour number before modulo 16).
-  const ObjectTable* objects = nullptr;
+  // Only for the merged whole-file object of output type 5: per triangle of
+  // the merged table, the 0-based number of the object that first added it
+  // (the colour number before modulo 16).
   const std::vector<int>* triangleSources = nullptr;
 };
 
@@ -59,5 +60,20 @@ class FileWriter : public Writer {
  private:
   std::string path_;
 };
+
+// What a writer is made from: the run's settings and the parts of the output
+// path (the base already "$$$" where the output would replace the input).
+struct WriterSetup {
+  const Settings& settings;
+  const PathParts& parts;
+};
+
+// Makes the writer of one output file.
+using MakeWriter = std::unique_ptr<Writer> (*)(const WriterSetup& setup);
+
+template <typename PlainWriter>
+std::unique_ptr<Writer> MakePlainWriter(const WriterSetup&) {
+  return std::make_unique<PlainWriter>();
+}
 
 }  // namespace zorvex

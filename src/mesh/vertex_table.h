@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "mesh/hash_chains.h"
-#include "mesh/vec3.h"
+#include "core/vec3.h"
 
 namespace zorvex {
 

@@ -7,7 +7,7 @@
 #include <queue>
 #include <vector>
 
-#include "app/console.h"
+#include "core/console.h"
 
 namespace zorvex {
 

@@ -1,7 +1,7 @@
 // Consistent triangle winding across the surface holding the highest triangle.
 #pragma once
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "process/intake.h"
 
 namespace zorvex {

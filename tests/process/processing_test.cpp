@@ -2,7 +2,8 @@
 
 #include <random>
 
-#include "app/console.h"
+#include "app/command_line.h"
+#include "core/console.h"
 #include "process/edge_reduction.h"
 #include "process/intake.h"
 #include "process/normals.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/console.h"
+#include "core/console.h"
 #include "formats/byte_reader.h"
 
 namespace zorvex {

@@ -1,8 +1,6 @@
 #include "formats/chunked/input_object.h"
 
-#include <cstdio>
-
-#include "app/console.h"
+#include "core/console.h"
 #include "formats/byte_reader.h"
 
 namespace zorvex {
@@ -111,15 +109,13 @@ void InputRun::WriteMergedObject() {
     for (const Vec3& p : c) UpdateObjectBounds(entry, p, firstPoint);
   }
   entry.triangleCount = mesh.triangles.Count();
+  if (verbose()) ReportObject(entry);
   sink_.WriteMergedObject(mesh, entry, sources);
 }
 
 int ReadInputFile(const Settings& settings, ObjectSink& sink, ReadData readData) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(settings.inputFile.path, bytes)) {
-    std::fputs("File not found\n", stdout);
-    return 1;
-  }
+  if (!ReadWholeFile(settings.inputFile.path, bytes)) return ReportFileNotFound();
   return readData(bytes.data(), bytes.size(), settings, sink);
 }
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/object_entry.h"
-#include "app/object_sink.h"
-#include "app/settings.h"
-#include "mesh/vec3.h"
+#include "core/object_entry.h"
+#include "core/object_sink.h"
+#include "core/settings.h"
+#include "core/vec3.h"
 #include "process/intake.h"
 
 namespace zorvex {

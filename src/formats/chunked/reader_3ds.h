@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/object_sink.h"
-#include "app/settings.h"
+#include "core/object_sink.h"
+#include "core/settings.h"
 
 namespace zorvex {
 

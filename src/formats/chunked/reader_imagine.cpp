@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/console.h"
+#include "core/console.h"
 #include "formats/byte_reader.h"
 #include "formats/chunked/chunk_reading.h"
 #include "formats/chunked/input_object.h"

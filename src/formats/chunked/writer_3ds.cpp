@@ -2,7 +2,8 @@
 
 #include <bit>
 
-#include "app/console.h"
+#include "core/console.h"
+#include "formats/object_name.h"
 #include "formats/chunked/chunks_3ds.h"
 #include "formats/chunked/mesh_parts.h"
 

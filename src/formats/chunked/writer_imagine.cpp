@@ -4,7 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "app/console.h"
+#include "core/console.h"
+#include "formats/object_name.h"
 #include "formats/chunked/mesh_parts.h"
 
 namespace zorvex {

@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <cstring>
+#include <optional>
+
+#include "core/console.h"
+#include "formats/object_name.h"
 
 namespace zorvex {
 
@@ -164,6 +168,103 @@ bool ScanRawFile(const Settings& settings, ObjectTable& table) {
     }
   }
   return true;
+}
+
+namespace {
+
+// Attributes triangle lines to objects by the counts of the scan pass.
+class LineOwner {
+ public:
+  explicit LineOwner(const ObjectTable& table) : table_(table) {}
+  // The object number (slot - 1) of the next triangle line.
+  int Next() {
+    while (left_ == 0 && slot_ + 1 < table_.size()) left_ = table_[++slot_].triangleCount;
+    if (left_ > 0) --left_;
+    return static_cast<int>(slot_) - 1;
+  }
+
+ private:
+  const ObjectTable& table_;
+  size_t slot_ = 0;
+  int left_ = 0;
+};
+
+// The name writers and reports use: "raw_object" for an object that had no
+// name line before its triangles, cleaned once here.
+void NameObject(ObjectEntry& entry) {
+  if (!entry.name) entry.name = "raw_object";
+  SanitizeName(*entry.name);
+}
+
+int WriteWholeFile(const Settings& settings, ObjectSink& sink, ObjectTable& table, RawInput& input) {
+  ObjectEntry& whole = table[0];
+  if (whole.triangleCount == 0) return 0;
+  if (settings.verbose.value) ReportObject(whole);
+  ObjectMesh mesh(static_cast<uint32_t>(whole.triangleCount));
+  std::vector<int> sources;
+  ReadRawTriangles(mesh, settings, whole, input, &table, &sources);
+  sink.WriteMergedObject(mesh, whole, sources);
+  return 0;
+}
+
+}  // namespace
+
+void ReadRawTriangles(ObjectMesh& mesh, const Settings& settings, const ObjectEntry& entry, RawInput& input,
+                      const ObjectTable* table, std::vector<int>* sources) {
+  bool verbose = settings.verbose.value;
+  if (verbose) Error("Processing started ...      \n");
+  unsigned count = static_cast<unsigned>(entry.triangleCount);
+  std::optional<LineOwner> owner;
+  if (table && sources) owner.emplace(*table);
+  std::string name;
+  CornerTriple p;
+  for (unsigned n = 0; n < count;) {
+    RawLineKind kind = input.ReadRawLine(name, p, settings);
+    if (kind == EndOfFile) break;
+    if (kind != TriangleLine) continue;
+    ++n;
+    if (verbose) ShowProgress(n, count);
+    int source = owner ? owner->Next() : 0;
+    for (Vec3& point : p) Vec3Scale(point, point, settings.sizing.value);
+    if (!IsFiniteTriangle(p)) {
+      Error("Removing invalid tri %d\n", static_cast<int>(n));
+      continue;
+    }
+    if (IsDegenerateTriangle(p)) {
+      Error("Removing degenerate tri %d\n", static_cast<int>(n));
+      continue;
+    }
+    int before = mesh.triangles.Count();
+    int t = AddMeshTriangle(mesh, p[0], p[1], p[2]);
+    if (sources && t == before) sources->push_back(source);
+  }
+  if (verbose) Error("Processing finished       \n");
+}
+
+int ReadRawFile(const Settings& settings, ObjectSink& sink) {
+  bool verbose = settings.verbose.value;
+  const std::string& path = settings.inputFile.path;
+  ObjectTable table;
+  if (verbose) Error("Parsing %s started ...      \n", path.c_str());
+  if (!ScanRawFile(settings, table)) return ReportFileNotFound();
+  if (verbose) Error("Parsing finished       \n");
+  sink.OpenOutputs();
+  NameObject(table[0]);
+  RawInput input;
+  if (!input.Open(path)) return ReportFileNotFound();
+  if (settings.outputType.value == kOutputObt) return WriteWholeFile(settings, sink, table, input);
+
+  for (size_t slot = 1; slot < table.size(); ++slot) {
+    ObjectEntry& entry = table[slot];
+    // An object without triangle lines holds nothing to convert.
+    if (entry.triangleCount == 0) continue;
+    NameObject(entry);
+    if (verbose) ReportObject(entry);
+    ObjectMesh mesh(static_cast<uint32_t>(entry.triangleCount));
+    ReadRawTriangles(mesh, settings, entry, input);
+    sink.ProcessObject(mesh, entry);
+  }
+  return 0;
 }
 
 }  // namespace zorvex

@@ -1,15 +1,18 @@
 // RAW text input: one triangle of nine numbers per line, objects begun by
 // name lines. Read in two passes: the scan fills the object table, the second
-// pass hands each object's triangle lines to the intake.
+// pass hands each object's triangle lines to the intake and the object to the
+// sink.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/object_entry.h"
-#include "app/settings.h"
-#include "mesh/vec3.h"
+#include "core/object_entry.h"
+#include "core/object_sink.h"
+#include "core/settings.h"
+#include "core/vec3.h"
+#include "process/intake.h"
 
 namespace zorvex {
 
@@ -50,5 +53,16 @@ int ScanNineNumbers(const char* text, double numbers[9]);
 // The scan pass: entry 0 for the whole file, entries 1.. for the objects.
 // False when the file cannot be opened.
 bool ScanRawFile(const Settings& settings, ObjectTable& table);
+
+// Reads the entry's triangle lines from the second pass into the mesh. With
+// sources, records for each new triangle the number (slot - 1) of the object
+// whose line added it, the lines being attributed by the table's counts.
+void ReadRawTriangles(ObjectMesh& mesh, const Settings& settings, const ObjectEntry& entry, RawInput& input,
+                      const ObjectTable* table = nullptr, std::vector<int>* sources = nullptr);
+
+// The reader: scan, outputs opened, then every object with triangle lines
+// (or, for output type 5, the whole file as one object) handed to the sink.
+// Returns the exit status: 1 when the file cannot be opened.
+int ReadRawFile(const Settings& settings, ObjectSink& sink);
 
 }  // namespace zorvex

@@ -1,6 +1,7 @@
 #include "formats/raw/raw_writer.h"
 
-#include "app/console.h"
+#include "core/console.h"
+#include "formats/object_name.h"
 #include "process/normals.h"
 
 namespace zorvex {

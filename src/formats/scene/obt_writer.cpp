@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/console.h"
+#include "core/console.h"
 
 namespace zorvex {
 

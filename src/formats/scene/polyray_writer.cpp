@@ -1,6 +1,7 @@
 #include "formats/scene/polyray_writer.h"
 
-#include "app/console.h"
+#include "core/console.h"
+#include "formats/object_name.h"
 #include "formats/scene/corner_list.h"
 
 namespace zorvex {

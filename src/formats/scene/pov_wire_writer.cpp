@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "app/console.h"
+#include "core/console.h"
+#include "formats/object_name.h"
 #include "formats/scene/corner_list.h"
 #include "formats/scene/pov_names.h"
 

@@ -1,6 +1,7 @@
 #include "formats/scene/pov_writer.h"
 
-#include "app/console.h"
+#include "core/console.h"
+#include "formats/object_name.h"
 #include "formats/scene/corner_list.h"
 #include "formats/scene/pov_names.h"
 

@@ -1,6 +1,7 @@
 #include "formats/scene/rpl_writer.h"
 
-#include "app/console.h"
+#include "core/console.h"
+#include "formats/object_name.h"
 
 namespace zorvex {
 

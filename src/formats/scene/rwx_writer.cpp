@@ -1,6 +1,6 @@
 #include "formats/scene/rwx_writer.h"
 
-#include "app/console.h"
+#include "core/console.h"
 #include "formats/scene/colour_word.h"
 
 namespace zorvex {

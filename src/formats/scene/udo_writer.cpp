@@ -1,7 +1,8 @@
 #include "formats/scene/udo_writer.h"
 
-#include "app/console.h"
-#include "app/output_files.h"
+#include "core/console.h"
+#include "core/paths.h"
+#include "formats/object_name.h"
 #include "formats/scene/pov_names.h"
 
 namespace zorvex {
@@ -84,5 +85,9 @@ void UdoWriter::WriteBody(ObjectData& object, const Settings&, bool verbose) {
 }
 
 void UdoWriter::WriteTrailer() { out_.Text("[End]\n\n"); }
+
+std::unique_ptr<Writer> MakeUdoWriter(const WriterSetup& setup) {
+  return std::make_unique<UdoWriter>(JoinPath(setup.parts, "inc"), setup.parts.base, setup.settings);
+}
 
 }  // namespace zorvex

@@ -23,4 +23,7 @@ class UdoWriter : public FileWriter {
   bool povNames_;
 };
 
+// The UDO companion of an include output, naming base.inc beside it.
+std::unique_ptr<Writer> MakeUdoWriter(const WriterSetup& setup);
+
 }  // namespace zorvex

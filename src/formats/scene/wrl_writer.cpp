@@ -1,6 +1,7 @@
 #include "formats/scene/wrl_writer.h"
 
-#include "app/console.h"
+#include "core/console.h"
+#include "formats/object_name.h"
 #include "formats/scene/colour_word.h"
 
 namespace zorvex {

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/object_sink.h"
-#include "app/settings.h"
+#include "core/object_sink.h"
+#include "process/intake.h"
+#include "app/command_line.h"
+#include "core/settings.h"
 #include "formats/chunked/reader_3ds.h"
 #include "formats/chunked/reader_imagine.h"
 

@@ -8,6 +8,7 @@ using namespace std::string_literals;
 #include <cstdio>
 #include <cstring>
 
+#include "app/command_line.h"
 #include "e2e/e2e_util.h"
 
 namespace zorvex {

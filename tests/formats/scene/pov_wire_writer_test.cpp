@@ -5,11 +5,17 @@
 #include <cmath>
 #include <limits>
 
-#include "app/console.h"
+#include "core/console.h"
 #include "scene_test_util.h"
 
 namespace zorvex::scene_test {
 namespace {
+
+std::string FixedText(double v) {
+  std::string text;
+  AppendFixed6(text, v);
+  return text;
+}
 
 TEST(BlobSpacingCount, TruncatesLengthOverQuarterRadius) {
   const double inf = std::numeric_limits<double>::infinity();
@@ -77,7 +83,7 @@ TEST(PovBlobWriter, SpacesSpheresAlongEdgesAndFallsBackToMidpoints) {
     EXPECT_EQ(lines[2], "\tthreshold 0.5");
     for (size_t k = 0; k < c.firstEdge.size(); ++k) EXPECT_EQ(lines[3 + k], c.firstEdge[k]) << c.radius;
     // Vertex spheres close the blob, with strength 0.5.
-    EXPECT_EQ(lines[lines.size() - 3], "\tsphere { < 0.000000,1.000000,0.000000 >, " + Fixed6(c.radius) + " ,0.500000}");
+    EXPECT_EQ(lines[lines.size() - 3], "\tsphere { < 0.000000,1.000000,0.000000 >, " + FixedText(c.radius) + " ,0.500000}");
     EXPECT_EQ(lines[lines.size() - 2], "}");
   }
 }

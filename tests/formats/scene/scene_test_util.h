@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "app/command_line.h"
+#include "core/settings.h"
 #include "e2e/e2e_util.h"
 #include "formats/writer.h"
 #include "process/edge_reduction.h"

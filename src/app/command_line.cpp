@@ -1,10 +1,13 @@
-#include "app/settings.h"
+#include "app/command_line.h"
 
 #include <cstdio>
+#include <span>
 #include <string>
 
-#include "app/console.h"
-#include "app/output_files.h"
+#include "app/format_table.h"
+#include "core/console.h"
+#include "core/paths.h"
+#include "formats/text_output.h"
 
 #ifndef ZORVEX_BUILD_TAG
 #define ZORVEX_BUILD_TAG "gnu"
@@ -46,7 +49,8 @@ void SetFlag(Option<T>& option) {
   option.isSet = 1;
 }
 
-const char* const kUsage[] = {
+// The usage text around the type lists, which come from the format tables.
+const char* const kUsageOptions[] = {
     "Usage:    xxxx [options]\n",
     "Example:  chess.raw /s70.0 /e30.0\n",
     "Options:  /svalue (value = Smoothing Angle in degree, default 70.0\370)\n",
@@ -61,48 +65,23 @@ const char* const kUsage[] = {
     "             val = 1 swap X <-> Y\n",
     "             val = 2 swap X <-> Z\n",
     "             val = 3 swap Y <-> Z\n",
-    "          /ivalue (val = Inputtype)\n",
-    "             val = 0 RAW(default)\n",
-    "             val = 1 3DS <3D Studio>\n",
-    "             val = 2 OBJ <Imagine Object>\n",
-    "          /ovalue (val = Outputtype)\n",
-    "             val = 0 RAW\n",
-    "             val = 1 Smoothed RAW\n",
-    "             val = 2 UDO + POV/INC <Moray/Povray>(default)\n",
-    "             val = 3 UDO + POLY/INC <Moray/Polyray>\n",
-    "             val = 4 ASC <3DStudio>\n",
-    "             val = 5 OBT <HighLight>\n",
-    "             val = 6 RPL <Real3D Macro>\n",
-    "             val = 7 3DS <3D Studio Binary>\n",
-    "             val = 8 UDO + POV/INC <Moray/Povray>(Wire)\n",
-    "             val = 9 UDO + POV/INC <Moray/Povray>(Blob Wire)\n",
-    "             val = 10 OBJ <Imagine Object>\n",
-    "             val = 11 RWX <RenderWare Object>\n",
-    "             val = 12 WRL <VRML Object>\n",
-};
-
-const char* const kInputNames[] = {"RAW Input\n", "3DS Input\n", "OBJ (Imagine) Input\n"};
-
-const char* const kOutputNames[] = {
-    "RAW Output\n", "Smoothed RAW Output\n", "POV/UDO Output\n",         "POLY/UDO Output\n",
-    "ASC Output\n", "OBT Output\n",          "RPL Output\n",             "3DS Output\n",
-    "POV/UDO (Wire) Output\n",               "POV/UDO (Blob) Output\n",  "OBJ (Imagine) Output\n",
-    "RWX Output\n", "WRL Output\n",
 };
 
 const char* const kSwapNames[] = {"No swap\n", "Swap X <-> Y\n", "Swap X <-> Z\n", "Swap Y <-> Z\n"};
 
-const char* const kInputExtensions[] = {"raw", "3ds", "obj"};
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
+template <typename Format>
+void PrintTypeList(const char* heading, std::span<const Format> formats) {
+  std::fputs(heading, stdout);
+  for (size_t n = 0; n < formats.size(); ++n) {
+    std::string usage(formats[n].usage);
+    std::printf("             val = %zu %s\n", n, usage.c_str());
   }
-  return true;
+}
+
+std::string Fixed6(double v) {
+  std::string text;
+  AppendFixed6(text, v);
+  return text;
 }
 
 }  // namespace
@@ -111,20 +90,6 @@ void PrintBanner() {
   std::fputs("Zorvex Format Version 1.4", stdout);
   std::printf(" %s %s %s ", BuildDate().c_str(), __TIME__, ZORVEX_BUILD_TAG);
   std::fputs("\n", stdout);
-}
-
-void InitSettings(Settings& s) {
-  s = Settings{};
-  s.verbose.defaultValue = 0;
-  s.outputType.defaultValue = kOutputPov;
-  s.inputType.defaultValue = kInputRaw;
-  s.smoothAngle.defaultValue = 70.0;
-  s.radius.defaultValue = 1.0;
-  s.edgeAngle.defaultValue = 1.0;
-  s.swapMode.defaultValue = 0;
-  s.absolutePath.defaultValue = 0;
-  s.unifyMesh.defaultValue = 0;
-  s.sizing.defaultValue = 1.0;
 }
 
 int ParseCommandLine(int argc, const char* const* argv, Settings& s) {
@@ -166,9 +131,9 @@ int FinishSettings(Settings& s) {
   if (!s.inputFile.isSet) return 1;
   Finish(s.verbose);
   Finish(s.outputType);
-  if (s.outputType.value > 12) s.outputType.value = s.outputType.defaultValue;
+  if (s.outputType.value >= OutputFormats().size()) s.outputType.value = s.outputType.defaultValue;
   Finish(s.inputType);
-  if (s.inputType.value > 2) s.inputType.value = 0;
+  if (s.inputType.value >= InputFormats().size()) s.inputType.value = s.inputType.defaultValue;
   Finish(s.swapMode);
   if (s.swapMode.value > 3) s.swapMode.value = 0;
   Finish(s.absolutePath);
@@ -178,12 +143,14 @@ int FinishSettings(Settings& s) {
 }
 
 void PrintUsage() {
-  for (const char* line : kUsage) std::fputs(line, stdout);
+  for (const char* line : kUsageOptions) std::fputs(line, stdout);
+  PrintTypeList("          /ivalue (val = Inputtype)\n", InputFormats());
+  PrintTypeList("          /ovalue (val = Outputtype)\n", OutputFormats());
 }
 
 void ApplyInputExtension(Settings& s) {
   PathParts parts = SplitPath(s.inputFile.path);
-  std::string extension = kInputExtensions[s.inputType.value];
+  std::string extension(InputFormatOf(s).extension);
   // A case-sensitive file system could never open MODEL.3DS if its extension
   // were rewritten to lower case.
   if (EqualIgnoringCase(parts.extension, extension)) extension = parts.extension;
@@ -191,8 +158,9 @@ void ApplyInputExtension(Settings& s) {
 }
 
 void EchoSettings(const Settings& s) {
-  Error("%s", kInputNames[s.inputType.value]);
-  Error("%s", kOutputNames[s.outputType.value]);
+  std::string input(InputFormatOf(s).echo), output(OutputFormatOf(s).echo);
+  Error("%s\n", input.c_str());
+  Error("%s\n", output.c_str());
   Error("Smooth Angle %s\n", Fixed6(s.smoothAngle.value).c_str());
   Error("Edge   Angle %s\n", Fixed6(s.edgeAngle.value).c_str());
   Error("Radius       %s\n", Fixed6(s.radius.value).c_str());

@@ -1,4 +1,4 @@
-#include "mesh/vec3.h"
+#include "core/vec3.h"
 
 #include <gtest/gtest.h>
 

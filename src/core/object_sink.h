@@ -1,13 +1,15 @@
-// What a reader hands its objects to: the driver's pipeline. Readers get one
-// from the driver, so no reader depends on the driver itself.
+// What a reader hands its objects to: the conversion pipeline of the run.
+// Readers get one from the caller, so no reader depends on what is behind it.
 #pragma once
 
 #include <vector>
 
-#include "app/object_entry.h"
-#include "process/intake.h"
+#include "core/object_entry.h"
 
 namespace zorvex {
+
+// Built by the triangle intake; the sink only passes it on to the stages.
+struct ObjectMesh;
 
 class ObjectSink {
  public:
@@ -16,9 +18,9 @@ class ObjectSink {
   virtual void OpenOutputs() = 0;
   // Unify, feature edges, write; false when the object had to be abandoned.
   virtual bool ProcessObject(ObjectMesh& mesh, ObjectEntry& entry) = 0;
-  // Output type 5: the whole file as one merged object. sources[t] is the
-  // 0-based number of the object that first added triangle t. Reports (with
-  // verbose), writes and prints the verbose "Cleanup".
+  // Output type 5: the whole file as one merged object, already reported.
+  // sources[t] is the 0-based number of the object that first added triangle
+  // t. Writes and prints the verbose "Cleanup".
   virtual void WriteMergedObject(ObjectMesh& mesh, ObjectEntry& entry, const std::vector<int>& sources) = 0;
   // Finishes the output files (once).
   virtual void CloseOutputs() = 0;

@@ -2,9 +2,7 @@
 // it goes to standard error.
 #pragma once
 
-#include <string>
-
-#include "app/object_entry.h"
+#include "core/object_entry.h"
 
 namespace zorvex {
 
@@ -15,19 +13,14 @@ int ProgressPercent(unsigned index, unsigned count);
 // Forgets the last percentage (a new run in the same process).
 void ResetProgress();
 
-// Four lines: name (cleaned in place), triangle count, bounds.
-void ReportObject(ObjectEntry& entry);
+// Four lines: name (as the reader cleaned it), triangle count, bounds.
+void ReportObject(const ObjectEntry& entry);
 
-// Cuts at the first line feed and turns every byte that is not an ASCII
-// letter or digit into "_". In place; idempotent.
-std::string& SanitizeName(std::string& name);
-// The entry's name cleaned in place ("" when it has none).
-const std::string& SanitizedName(ObjectEntry& entry);
+// "File not found" on standard output, for an input that cannot be read;
+// returns the exit status 1.
+int ReportFileNotFound();
 
 // printf-style message on standard error.
 void Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// "%lf": fixed notation with six decimals.
-std::string Fixed6(double v);
 
 }  // namespace zorvex

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "mesh/vec3.h"
+#include "core/vec3.h"
 
 namespace zorvex {
 

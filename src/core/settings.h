@@ -1,4 +1,6 @@
-// The run's options: defaults, command line, completion and the echo.
+// The run's settings record: every option with its default and whether it
+// was given. Filled by the command line (app/) or directly by tests and
+// fuzzers; read by every stage.
 #pragma once
 
 #include <string>
@@ -49,16 +51,7 @@ struct Settings {
   Option<double> sizing;
 };
 
-void PrintBanner();
+// Every option unset, with its default ready.
 void InitSettings(Settings& s);
-// 0 when every argument was accepted, 1 when the usage text is due.
-int ParseCommandLine(int argc, const char* const* argv, Settings& s);
-// 0 when complete, 1 when the input file is missing.
-int FinishSettings(Settings& s);
-void PrintUsage();
-// Puts the default extension of the input type on the input path, keeping an
-// extension that already equals it in any letter case.
-void ApplyInputExtension(Settings& s);
-void EchoSettings(const Settings& s);
 
 }  // namespace zorvex

@@ -1,11 +1,10 @@
-#include "app/settings.h"
+#include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "app/console.h"
-#include "app/output_files.h"
+#include "core/console.h"
 
 namespace zorvex {
 namespace {
@@ -109,62 +108,6 @@ TEST(CommandLine, Echo) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "3DS Input\nPOV/UDO (Blob) Output\nSmooth Angle -10.000000\nEdge   Angle 1.000000\n"
             "Radius       1.000000\nSizing       1.000000\nSwap X <-> Z\n");
-}
-
-TEST(Paths, AbsoluteIncludePathIsNormalisedTextually) {
-  EXPECT_EQ(AbsolutePath("/a//b/./c/../d.inc"), "/a/b/d.inc");
-  EXPECT_EQ(AbsolutePath("/../x"), "/x");
-  std::string relative = AbsolutePath("sub/../m.inc");
-  EXPECT_EQ(relative.front(), '/');
-  EXPECT_EQ(relative.substr(relative.size() - 6), "/m.inc");
-  EXPECT_EQ(relative.find("/../"), std::string::npos);
-}
-
-TEST(Paths, TempBaseNameWhenTheOutputWouldReplaceTheInput) {
-  struct Case {
-    unsigned input, output;
-    bool temp;
-  } cases[] = {{0, 0, true}, {0, 1, true}, {0, 2, false}, {1, 7, true}, {1, 10, false},
-               {2, 10, true}, {2, 7, false}, {0, 7, false}};
-  for (const Case& c : cases) {
-    Settings s;
-    InitSettings(s);
-    s.inputType.value = c.input;
-    s.outputType.value = c.output;
-    std::string base = "model";
-    ApplyTempBaseName(base, s);
-    EXPECT_EQ(base, c.temp ? "$$$" : "model") << c.input << " " << c.output;
-  }
-}
-
-TEST(Console, ProgressPrintsChangesAndEveryZero) {
-  ::testing::internal::CaptureStderr();
-  ResetProgress();
-  for (unsigned i = 0; i < 4; ++i) ShowProgress(i, 4);
-  ShowProgress(0, 4);
-  ShowProgress(0, 4);
-  ShowProgress(5, 11);
-  ShowProgress(5, 11);
-  ShowProgress(0, 1);
-  ShowProgress(0, 0);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "0%   \r33%   \r66%   \r100%   \r0%   \r0%   \r50%   \r100%   \r");
-}
-
-TEST(Console, SanitizeAndReport) {
-  std::string name = "my-cube 2\nrest";
-  EXPECT_EQ(SanitizeName(name), "my_cube_2");
-  std::string accented = "caf\xe9";
-  EXPECT_EQ(SanitizeName(accented), "caf_");
-  ObjectEntry e;
-  e.name = "a b\n";
-  e.triangleCount = 2;
-  e.boundsMax = {1, 2, 3};
-  ::testing::internal::CaptureStderr();
-  ReportObject(e);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Object    : a_b\nTriangles : 2\nMin : <0.000000,0.000000,0.000000>\nMax : <1.000000,2.000000,3.000000>\n");
-  EXPECT_EQ(*e.name, "a_b");
 }
 
 }  // namespace

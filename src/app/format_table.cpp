@@ -1,0 +1,75 @@
+#include "app/format_table.h"
+
+#include <iterator>
+
+#include "formats/chunked/reader_3ds.h"
+#include "formats/chunked/reader_imagine.h"
+#include "formats/chunked/writer_3ds.h"
+#include "formats/chunked/writer_imagine.h"
+#include "formats/raw/raw_reader.h"
+#include "formats/raw/raw_writer.h"
+#include "formats/scene/asc_writer.h"
+#include "formats/scene/obt_writer.h"
+#include "formats/scene/polyray_writer.h"
+#include "formats/scene/pov_wire_writer.h"
+#include "formats/scene/pov_writer.h"
+#include "formats/scene/rpl_writer.h"
+#include "formats/scene/rwx_writer.h"
+#include "formats/scene/udo_writer.h"
+#include "formats/scene/wrl_writer.h"
+
+namespace zorvex {
+
+namespace {
+
+const InputFormat kInputFormats[] = {
+    {"RAW(default)", "RAW Input", "raw", ReadRawFile},
+    {"3DS <3D Studio>", "3DS Input", "3ds", Read3dsFile},
+    {"OBJ <Imagine Object>", "OBJ (Imagine) Input", "obj", ReadImagineFile},
+};
+
+// The ray-tracer includes get the Moray UDO file beside them, which names the include.
+template <typename IncludeWriter>
+constexpr OutputFormat WithUdo(std::string_view usage, std::string_view echo) {
+  return {usage, echo, {{"inc", MakePlainWriter<IncludeWriter>}, {"udo", MakeUdoWriter}}};
+}
+
+const OutputFormat kOutputFormats[] = {
+    {"RAW", "RAW Output", {{"raw", MakePlainWriter<RawWriter>}}},
+    {"Smoothed RAW", "Smoothed RAW Output", {{"raw", MakePlainWriter<RawWriter>}}},
+    WithUdo<PovMeshWriter>("UDO + POV/INC <Moray/Povray>(default)", "POV/UDO Output"),
+    WithUdo<PolyrayWriter>("UDO + POLY/INC <Moray/Polyray>", "POLY/UDO Output"),
+    {"ASC <3DStudio>", "ASC Output", {{"asc", MakePlainWriter<AscWriter>}}},
+    {"OBT <HighLight>", "OBT Output", {{"obt", MakePlainWriter<ObtWriter>}}},
+    {"RPL <Real3D Macro>", "RPL Output", {{"rpl", MakePlainWriter<RplWriter>}}},
+    {"3DS <3D Studio Binary>", "3DS Output", {{"3ds", MakePlainWriter<Writer3ds>}}},
+    WithUdo<PovWireWriter>("UDO + POV/INC <Moray/Povray>(Wire)", "POV/UDO (Wire) Output"),
+    WithUdo<PovBlobWriter>("UDO + POV/INC <Moray/Povray>(Blob Wire)", "POV/UDO (Blob) Output"),
+    {"OBJ <Imagine Object>", "OBJ (Imagine) Output", {{"obj", MakePlainWriter<WriterImagine>}}},
+    {"RWX <RenderWare Object>", "RWX Output", {{"rwx", MakePlainWriter<RwxWriter>}}},
+    {"WRL <VRML Object>", "WRL Output", {{"wrl", MakePlainWriter<WrlWriter>}}},
+};
+
+}  // namespace
+
+std::span<const InputFormat> InputFormats() { return kInputFormats; }
+std::span<const OutputFormat> OutputFormats() { return kOutputFormats; }
+
+// Settings filled without the command line may hold any number; those fall
+// back to the default types as the command line would have made them.
+const InputFormat& InputFormatOf(const Settings& s) {
+  unsigned n = s.inputType.value;
+  return n < std::size(kInputFormats) ? kInputFormats[n] : kInputFormats[kInputRaw];
+}
+
+const OutputFormat& OutputFormatOf(const Settings& s) {
+  unsigned n = s.outputType.value;
+  return n < std::size(kOutputFormats) ? kOutputFormats[n] : kOutputFormats[kOutputPov];
+}
+
+void ApplyTempBaseName(std::string& base, const Settings& s) {
+  std::string_view input = InputFormatOf(s).extension;
+  for (const OutputPart& part : OutputFormatOf(s).Files()) ApplyTempBaseName(base, input, part.extension);
+}
+
+}  // namespace zorvex
