@@ -1,6 +1,6 @@
 // What the 3DS and Imagine readers share: the working record of one object,
 // the per-triangle intake with its checks, and the end of each object (report,
-// then the driver's pipeline, or for output type 5 the merged whole-file mesh).
+// then the sink, or for output type 5 the merged whole-file mesh).
 #pragma once
 
 #include <array>
