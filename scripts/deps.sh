@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev time)
+build_packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev time libtinyobjloader-dev)
 # Real programs that read what zorvex writes, used by the tests.
 reader_packages=(povray python3-pivy view3dscene assimp-utils lib3ds-dev)
 

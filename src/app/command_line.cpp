@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "app/format_table.h"
 #include "core/console.h"
@@ -92,10 +94,51 @@ void PrintBanner() {
   std::fputs("\n", stdout);
 }
 
+namespace {
+
+// An absolute path ("/home/me/model.raw") would otherwise read as an option
+// letter; no option value holds a "/", so a second one marks a file name.
+bool IsAbsoluteFileName(const char* arg) { return arg[0] == '/' && std::strchr(arg + 1, '/') != nullptr; }
+
+int TakeFileName(const char* arg, Settings& s) {
+  if (s.inputFile.isSet) {
+    Error("Unknown Option %s\n", arg);
+    return kParseUsage;
+  }
+  s.inputFile.isSet = 1;
+  s.inputFile.path = arg;
+  return kParseAccepted;
+}
+
+constexpr std::string_view kOutputDirOption = "--output-dir=";
+
+}  // namespace
+
 int ParseCommandLine(int argc, const char* const* argv, Settings& s) {
-  if (argc < 2) return 1;
+  if (argc < 2) return kParseUsage;
+  bool help = false, version = false, optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
+    if (optionsEnded || IsAbsoluteFileName(arg)) {
+      if (TakeFileName(arg, s) != kParseAccepted) return kParseUsage;
+      continue;
+    }
+    std::string_view text(arg);
+    if (text.starts_with("--")) {
+      if (text == "--") {
+        optionsEnded = true;
+      } else if (text == "--help") {
+        help = true;
+      } else if (text == "--version") {
+        version = true;
+      } else if (text.starts_with(kOutputDirOption) && text.size() > kOutputDirOption.size()) {
+        s.outputDirectory.isSet = 1;
+        s.outputDirectory.path = std::string(text.substr(kOutputDirOption.size()));
+      } else {
+        return kParseUsage;
+      }
+      continue;
+    }
     if (arg[0] == '/' || arg[0] == '-') {
       char letter = arg[1];
       const char* value = letter ? arg + 2 : arg + 1;
@@ -110,18 +153,15 @@ int ParseCommandLine(int argc, const char* const* argv, Settings& s) {
         case 'v': SetFlag(s.verbose); break;
         case 'u': SetFlag(s.unifyMesh); break;
         case 'j': SetFlag(s.absolutePath); break;
-        default: return 1;
+        default: return kParseUsage;
       }
       continue;
     }
-    if (s.inputFile.isSet) {
-      Error("Unknown Option %s\n", arg);
-      return 1;
-    }
-    s.inputFile.isSet = 1;
-    s.inputFile.path = arg;
+    if (TakeFileName(arg, s) != kParseAccepted) return kParseUsage;
   }
-  return 0;
+  if (help) return kParseHelp;
+  if (version) return kParseVersion;
+  return kParseAccepted;
 }
 
 int FinishSettings(Settings& s) {
@@ -146,6 +186,7 @@ void PrintUsage() {
   for (const char* line : kUsageOptions) std::fputs(line, stdout);
   PrintTypeList("          /ivalue (val = Inputtype)\n", InputFormats());
   PrintTypeList("          /ovalue (val = Outputtype)\n", OutputFormats());
+  std::fputs("          --output-dir=DIR, --help, --version, --\n", stdout);
 }
 
 void ApplyInputExtension(Settings& s) {

@@ -7,7 +7,14 @@
 namespace zorvex {
 
 void PrintBanner();
-// 0 when every argument was accepted, 1 when the usage text is due.
+
+enum ParseResult : int {
+  kParseAccepted = 0,
+  kParseUsage = 1,    // the usage text is due, exit status 1
+  kParseHelp = 2,     // --help: the usage text, exit status 0
+  kParseVersion = 3,  // --version: only the title line, exit status 0
+};
+// A usage error outranks --help, and --help outranks --version.
 int ParseCommandLine(int argc, const char* const* argv, Settings& s);
 // 0 when complete, 1 when the input file is missing.
 int FinishSettings(Settings& s);

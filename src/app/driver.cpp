@@ -1,6 +1,9 @@
 #include "app/driver.h"
 
+#include <sys/stat.h>
+
 #include <new>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/format_table.h"
@@ -10,6 +13,15 @@
 #include "process/unify.h"
 
 namespace zorvex {
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
 
 bool Pipeline::ProcessObject(ObjectMesh& mesh, ObjectEntry& entry) {
   if (settings_.unifyMesh.value) UnifyMesh(mesh, settings_);
@@ -43,8 +55,18 @@ int RunZorvex(int argc, const char* const* argv) {
   PrintBanner();
   Settings settings;
   InitSettings(settings);
-  if (ParseCommandLine(argc, argv, settings) || FinishSettings(settings)) {
+  int parsed = ParseCommandLine(argc, argv, settings);
+  if (parsed == kParseHelp) {
     PrintUsage();
+    return 0;
+  }
+  if (parsed == kParseVersion) return 0;
+  if (parsed != kParseAccepted || FinishSettings(settings)) {
+    PrintUsage();
+    return 1;
+  }
+  if (settings.outputDirectory.isSet && !IsDirectory(settings.outputDirectory.path)) {
+    Error("No directory %s\n", settings.outputDirectory.path.c_str());
     return 1;
   }
   ApplyInputExtension(settings);

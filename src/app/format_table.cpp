@@ -6,6 +6,7 @@
 #include "formats/chunked/reader_imagine.h"
 #include "formats/chunked/writer_3ds.h"
 #include "formats/chunked/writer_imagine.h"
+#include "formats/obj/obj_reader.h"
 #include "formats/raw/raw_reader.h"
 #include "formats/raw/raw_writer.h"
 #include "formats/scene/asc_writer.h"
@@ -17,6 +18,7 @@
 #include "formats/scene/rwx_writer.h"
 #include "formats/scene/udo_writer.h"
 #include "formats/scene/wrl_writer.h"
+#include "formats/stl/stl_reader.h"
 
 namespace zorvex {
 
@@ -26,6 +28,8 @@ const InputFormat kInputFormats[] = {
     {"RAW(default)", "RAW Input", "raw", ReadRawFile},
     {"3DS <3D Studio>", "3DS Input", "3ds", Read3dsFile},
     {"OBJ <Imagine Object>", "OBJ (Imagine) Input", "obj", ReadImagineFile},
+    {"OBJ <Wavefront Object>", "OBJ (Wavefront) Input", "obj", ReadObjFile},
+    {"STL <Stereolithography>", "STL Input", "stl", ReadStlFile},
 };
 
 // The ray-tracer includes get the Moray UDO file beside them, which names the include.

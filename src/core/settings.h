@@ -14,7 +14,7 @@ struct Option {
   T defaultValue{};
 };
 
-enum InputType : unsigned { kInputRaw = 0, kInput3ds = 1, kInputImagine = 2 };
+enum InputType : unsigned { kInputRaw = 0, kInput3ds = 1, kInputImagine = 2, kInputWavefront = 3, kInputStl = 4 };
 
 enum OutputType : unsigned {
   kOutputRaw = 0,
@@ -37,6 +37,12 @@ struct InputFile {
   std::string path;
 };
 
+// Where the output files go instead of beside the input.
+struct OutputDirectory {
+  int isSet = 0;
+  std::string path;
+};
+
 struct Settings {
   Option<int> verbose;
   Option<unsigned> outputType;
@@ -49,6 +55,7 @@ struct Settings {
   Option<int> absolutePath;
   Option<int> unifyMesh;
   Option<double> sizing;
+  OutputDirectory outputDirectory;
 };
 
 // Every option unset, with its default ready.

@@ -58,7 +58,9 @@ TEST(CommandLine, ValuesAndFallbacks) {
       {{"m", "/s70abc", "/o2.5"}, 70, 1, 1, 1, 2, 0, 0},
       {{"m", "/o13"}, 70, 1, 1, 1, 2, 0, 0},
       {{"m", "/o-1"}, 70, 1, 1, 1, 2, 0, 0},
-      {{"m", "/o7.9", "/i3", "/t4"}, 70, 1, 1, 1, 7, 0, 0},
+      {{"m", "/o7.9", "/i5", "/t4"}, 70, 1, 1, 1, 7, 0, 0},
+      {{"m", "/i3"}, 70, 1, 1, 1, 2, 3, 0},
+      {{"m", "/i4"}, 70, 1, 1, 1, 2, 4, 0},
       {{"m", "/i2", "/t3", "/o12"}, 70, 1, 1, 1, 12, 2, 3},
       {{"m", "/s-10"}, -10, 1, 1, 1, 2, 0, 0},
   };
@@ -80,6 +82,53 @@ TEST(CommandLine, ValuesAndFallbacks) {
   EXPECT_EQ(flags.s.absolutePath.value, 1);
 }
 
+TEST(CommandLine, AbsolutePathsAndLongOptions) {
+  struct Case {
+    std::vector<const char*> args;
+    int result;
+    const char* file;       // "" when none was taken
+    const char* outputDir;  // "" when not set
+    unsigned output;
+  } cases[] = {
+      {{"/home/me/model.raw", "/o7"}, kParseAccepted, "/home/me/model.raw", "", 7},
+      {{"/o7", "/m/x"}, kParseAccepted, "/m/x", "", 7},
+      {{"/m"}, kParseUsage, "", "", 2},  // one "/" only: the option letter m
+      {{"--", "-x.raw", "/o7"}, kParseUsage, "-x.raw", "", 2},  // "/o7" is a second file
+      {{"/o7", "--", "-x.raw"}, kParseAccepted, "-x.raw", "", 7},
+      {{"--output-dir=out/a b", "m"}, kParseAccepted, "m", "out/a b", 2},
+      {{"m", "--output-dir=/abs/dir/", "--output-dir=second"}, kParseAccepted, "m", "second", 2},
+      {{"m", "--output-dir="}, kParseUsage, "m", "", 2},
+      {{"m", "--output-dir"}, kParseUsage, "m", "", 2},
+      {{"m", "--outputdir=x"}, kParseUsage, "m", "", 2},
+      {{"m", "--HELP"}, kParseUsage, "m", "", 2},
+      {{"--help"}, kParseHelp, "", "", 2},
+      {{"m", "/o3", "--help"}, kParseHelp, "m", "", 3},
+      {{"--version"}, kParseVersion, "", "", 2},
+      {{"--version", "--help"}, kParseHelp, "", "", 2},
+      {{"--help", "--bogus"}, kParseUsage, "", "", 2},
+      {{"--help", "a", "b"}, kParseUsage, "a", "", 2},
+      {{"--", "--help"}, kParseAccepted, "--help", "", 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = c.args;
+    args.insert(args.begin(), "zorvex");
+    Settings s;
+    InitSettings(s);
+    ::testing::internal::CaptureStderr();
+    int result = ParseCommandLine(static_cast<int>(args.size()), args.data(), s);
+    ::testing::internal::GetCapturedStderr();
+    std::string label = c.args.front() + std::string(" ") + c.args.back();
+    EXPECT_EQ(result, c.result) << label;
+    EXPECT_EQ(s.inputFile.path, c.file) << label;
+    EXPECT_EQ(s.outputDirectory.isSet, c.outputDir[0] != 0) << label;
+    EXPECT_EQ(s.outputDirectory.path, c.outputDir) << label;
+    if (result == kParseAccepted) {
+      EXPECT_EQ(FinishSettings(s), 0) << label;
+      EXPECT_EQ(s.outputType.value, c.output) << label;
+    }
+  }
+}
+
 TEST(CommandLine, InputExtension) {
   struct Case {
     const char* path;
@@ -89,6 +138,7 @@ TEST(CommandLine, InputExtension) {
       {"chess", 0, "chess.raw"},          {"chess.txt", 0, "chess.raw"},      {"model.txt", 1, "model.3ds"},
       {"MODEL.3DS", 1, "MODEL.3DS"},      {"CHESS.RAW", 0, "CHESS.RAW"},      {"a.b/model", 2, "a.b/model.obj"},
       {"dir/.hidden", 0, "dir/.hidden.raw"}, {"x.Obj", 2, "x.Obj"},         {"x.obj", 1, "x.3ds"},
+      {"/abs/part", 3, "/abs/part.obj"},     {"print.STL", 4, "print.STL"},   {"print.obj", 4, "print.stl"},
   };
   for (const Case& c : cases) {
     Settings s;

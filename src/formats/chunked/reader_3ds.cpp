@@ -7,7 +7,7 @@
 #include "formats/byte_reader.h"
 #include "formats/chunked/chunk_reading.h"
 #include "formats/chunked/chunks_3ds.h"
-#include "formats/chunked/input_object.h"
+#include "formats/input_run.h"
 
 namespace zorvex {
 

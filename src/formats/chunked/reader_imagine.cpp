@@ -7,7 +7,7 @@
 #include "core/console.h"
 #include "formats/byte_reader.h"
 #include "formats/chunked/chunk_reading.h"
-#include "formats/chunked/input_object.h"
+#include "formats/input_run.h"
 
 namespace zorvex {
 

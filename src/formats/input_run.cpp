@@ -1,4 +1,4 @@
-#include "formats/chunked/input_object.h"
+#include "formats/input_run.h"
 
 #include "core/console.h"
 #include "formats/byte_reader.h"

@@ -1,4 +1,4 @@
-// What the 3DS and Imagine readers share: the working record of one object,
+// What the readers of named objects share: the working record of one object,
 // the per-triangle intake with its checks, and the end of each object (report,
 // then the sink, or for output type 5 the merged whole-file mesh).
 #pragma once
@@ -44,7 +44,7 @@ void CleanObjectName(std::string& name);
 // first-point flag on and no accepted triangles.
 void CreateObjectTables(InputObject& object, uint32_t sizeHint);
 
-// The state of one run of a 3DS or Imagine reader over its file.
+// The state of one run of a reader over its file.
 class InputRun {
  public:
   InputRun(const Settings& settings, ObjectSink& sink) : settings_(settings), sink_(sink) {}
@@ -53,7 +53,7 @@ class InputRun {
   ObjectSink& sink() { return sink_; }
   bool verbose() const { return settings_.verbose.value != 0; }
 
-  // The outputs opened around the walk of the file's top chunk, with the
+  // The outputs opened around the walk of the file's contents, with the
   // verbose parsing messages; the merged object of output type 5 is written
   // after the walk, before the outputs close.
   void ParseFile(const std::function<void()>& walk);

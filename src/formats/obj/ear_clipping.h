@@ -1,0 +1,22 @@
+// Splitting one planar polygon into triangles by ear clipping in its own
+// plane, so that a concave outline keeps its shape and area.
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "core/vec3.h"
+
+namespace zorvex {
+
+using CornerIndices = std::array<int, 3>;
+
+// Appends corners.size() - 2 triangles (none for fewer than three corners),
+// each as three positions into corners, in the polygon's winding. A convex
+// polygon gives the fan from its first corner. An outline that crosses itself
+// or is too long to clip in reasonable time still gives triangles covering
+// every corner; they may overlap.
+void SplitPolygon(std::span<const Vec3> corners, std::vector<CornerIndices>& triangles);
+
+}  // namespace zorvex
