@@ -43,11 +43,13 @@ struct SplitVertices {
       if (normals[static_cast<size_t>(*link)] == normal) return static_cast<uint32_t>(*link);
       link = &next[static_cast<size_t>(*link)];
     }
-    *link = static_cast<int32_t>(positions.size());
+    // link may point into next, which the push below can move.
+    int32_t added = static_cast<int32_t>(positions.size());
+    *link = added;
     positions.push_back(position);
     normals.push_back(normal);
     next.push_back(-1);
-    return static_cast<uint32_t>(*link);
+    return static_cast<uint32_t>(added);
   }
 };
 
