@@ -6,12 +6,15 @@
 #include "formats/chunked/reader_imagine.h"
 #include "formats/chunked/writer_3ds.h"
 #include "formats/chunked/writer_imagine.h"
+#include "formats/gltf/glb_writer.h"
 #include "formats/obj/obj_reader.h"
+#include "formats/obj/obj_writer.h"
 #include "formats/raw/raw_reader.h"
 #include "formats/raw/raw_writer.h"
 #include "formats/scene/asc_writer.h"
 #include "formats/scene/obt_writer.h"
 #include "formats/scene/polyray_writer.h"
+#include "formats/scene/pov_mesh2_writer.h"
 #include "formats/scene/pov_wire_writer.h"
 #include "formats/scene/pov_writer.h"
 #include "formats/scene/rpl_writer.h"
@@ -19,6 +22,7 @@
 #include "formats/scene/udo_writer.h"
 #include "formats/scene/wrl_writer.h"
 #include "formats/stl/stl_reader.h"
+#include "formats/stl/stl_writer.h"
 
 namespace zorvex {
 
@@ -52,6 +56,10 @@ const OutputFormat kOutputFormats[] = {
     {"OBJ <Imagine Object>", "OBJ (Imagine) Output", {{"obj", MakePlainWriter<WriterImagine>}}},
     {"RWX <RenderWare Object>", "RWX Output", {{"rwx", MakePlainWriter<RwxWriter>}}},
     {"WRL <VRML Object>", "WRL Output", {{"wrl", MakePlainWriter<WrlWriter>}}},
+    {"OBJ <Wavefront Object>", "OBJ (Wavefront) Output", {{"obj", MakePlainWriter<ObjWriter>}}},
+    {"STL <Stereolithography Binary>", "STL Output", {{"stl", MakeStlWriter}}},
+    {"GLB <glTF 2.0 Binary>", "GLB Output", {{"glb", MakePlainWriter<GlbWriter>}}},
+    WithUdo<PovMesh2Writer>("UDO + POV/INC <Moray/Povray>(Mesh2)", "POV/UDO (Mesh2) Output"),
 };
 
 }  // namespace

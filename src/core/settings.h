@@ -30,6 +30,10 @@ enum OutputType : unsigned {
   kOutputImagine = 10,
   kOutputRwx = 11,
   kOutputWrl = 12,
+  kOutputWavefront = 13,
+  kOutputStl = 14,
+  kOutputGlb = 15,
+  kOutputPovMesh2 = 16,
 };
 
 struct InputFile {

@@ -18,7 +18,8 @@ TEST(Paths, TempBaseNameWhenTheOutputWouldReplaceTheInput) {
     unsigned input, output;
     bool temp;
   } cases[] = {{0, 0, true}, {0, 1, true}, {0, 2, false}, {1, 7, true}, {1, 10, false},
-               {2, 10, true}, {2, 7, false}, {0, 7, false}};
+               {2, 10, true}, {2, 7, false}, {0, 7, false}, {2, 13, true}, {0, 13, false},
+               {1, 14, false}, {0, 15, false}, {0, 16, false}};
   for (const Case& c : cases) {
     Settings s;
     InitSettings(s);

@@ -122,6 +122,10 @@ USAGE_LINES = [
     b"             val = 10 OBJ <Imagine Object>\n",
     b"             val = 11 RWX <RenderWare Object>\n",
     b"             val = 12 WRL <VRML Object>\n",
+    b"             val = 13 OBJ <Wavefront Object>\n",
+    b"             val = 14 STL <Stereolithography Binary>\n",
+    b"             val = 15 GLB <glTF 2.0 Binary>\n",
+    b"             val = 16 UDO + POV/INC <Moray/Povray>(Mesh2)\n",
 ]
 
 OUTPUT_ECHO = [
@@ -129,6 +133,7 @@ OUTPUT_ECHO = [
     b"POLY/UDO Output\n", b"ASC Output\n", b"OBT Output\n", b"RPL Output\n",
     b"3DS Output\n", b"POV/UDO (Wire) Output\n", b"POV/UDO (Blob) Output\n",
     b"OBJ (Imagine) Output\n", b"RWX Output\n", b"WRL Output\n",
+    b"OBJ (Wavefront) Output\n", b"STL Output\n", b"GLB Output\n", b"POV/UDO (Mesh2) Output\n",
 ]
 INPUT_ECHO = [b"RAW Input\n", b"3DS Input\n", b"OBJ (Imagine) Input\n"]
 SWAP_ECHO = [b"No swap\n", b"Swap X <-> Y\n", b"Swap X <-> Z\n", b"Swap Y <-> Z\n"]
@@ -799,7 +804,7 @@ def finish_settings(st):
         return 1
     if st.verbose is None:
         st.verbose = 0
-    if st.outputType is None or u32(st.outputType) > 12:
+    if st.outputType is None or u32(st.outputType) > 16:
         st.outputType = 2
     if st.inputType is None or u32(st.inputType) > 2:
         st.inputType = 0
@@ -1275,7 +1280,7 @@ def run(args, cwd):
             r.err(b"Radius       " + lf(st.radius) + b"\n")
             r.err(b"Sizing       " + lf(st.sizing) + b"\n")
             r.err(SWAP_ECHO[st.swapMode])
-        if st.inputType != 0 or st.outputType in (7, 10):
+        if st.inputType != 0 or st.outputType in (7, 10, 13, 14, 15, 16):
             raise NotImplementedError("the model covers RAW input and the text output types")
         convert_raw_file(r, st)
         status = 1 if r.failed_output else 0

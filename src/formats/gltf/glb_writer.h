@@ -1,0 +1,29 @@
+// glTF 2.0 binary (type 15): per object one mesh and one node named after
+// it, in one scene and one buffer. The model is built up object by object
+// and serialised by tinygltf when the file closes.
+#pragma once
+
+#include <memory>
+
+#include "formats/writer.h"
+
+namespace tinygltf {
+class Model;
+}
+
+namespace zorvex {
+
+class GlbWriter : public FileWriter {
+ public:
+  GlbWriter();
+  ~GlbWriter() override;
+
+ protected:
+  void WriteBody(ObjectData& object, const Settings& settings, bool verbose) override;
+  void WriteTrailer() override;
+
+ private:
+  std::unique_ptr<tinygltf::Model> model_;
+};
+
+}  // namespace zorvex

@@ -1,0 +1,25 @@
+// Normals for the formats whose readers take a triangle's front from its
+// corner order by the right-hand rule (Wavefront OBJ, STL, glTF). The mesh
+// tables' own normals point along (p2 - p0) x (p1 - p0), the other way, so
+// these are those normals reversed: the corners keep the order the input
+// gave them, and a model whose faces turn counter-clockwise seen from
+// outside keeps outward normals.
+#pragma once
+
+#include "core/vec3.h"
+#include "mesh/triangle_table.h"
+#include "mesh/vertex_table.h"
+
+namespace zorvex {
+
+// Unit normal of the triangle by its corner order; zero when its corners
+// span no area.
+Vec3 WindingFaceNormal(const VertexTable& vertices, const IndexTriple& corners);
+
+// The smoothed corner normals reversed (same neighbours, same creases as the
+// smoothed outputs); with a smoothing angle of 0 or less, the face normal at
+// every corner.
+void WindingCornerNormals(const VertexTable& vertices, const TriangleTable& triangles, const IndexTriple& corners,
+                          double smoothAngle, Vec3 out[3]);
+
+}  // namespace zorvex

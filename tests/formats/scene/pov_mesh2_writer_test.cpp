@@ -1,0 +1,82 @@
+#include "formats/scene/pov_mesh2_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "formats/scene/pov_writer.h"
+#include "scene_test_util.h"
+
+namespace zorvex::scene_test {
+namespace {
+
+const std::vector<Triangle> kCrease = {{Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}},
+                                       {Vec3{1, 0, 0}, Vec3{0, 0, 0}, Vec3{0, 0, 1}}};
+
+std::string Mesh2(const std::string& name, const std::string& vertices, const std::string& normals,
+                  const std::string& faces, const std::string& normalIndices) {
+  return "#declare " + name + " = mesh2\n{\n" + "\tvertex_vectors\n\t{\n\t\t" + vertices + "\n\t}\n" +
+         "\tnormal_vectors\n\t{\n\t\t" + normals + "\n\t}\n" + "\tface_indices\n\t{\n\t\t" + faces + "\n\t}\n" +
+         "\tnormal_indices\n\t{\n\t\t" + normalIndices + "\n\t}\n}\n\n";
+}
+
+const char* const kCreaseVertices =
+    "4,\n\t\t< 0.000000,0.000000,0.000000 >,\n\t\t< 1.000000,0.000000,0.000000 >,\n"
+    "\t\t< 0.000000,1.000000,0.000000 >,\n\t\t< 0.000000,0.000000,1.000000 >";
+const char* const kCreaseFaces = "2,\n\t\t<0,1,2>,\n\t\t<1,0,3>";
+
+TEST(PovMesh2Writer, FlatTrianglesPointAtTheirFaceNormalSmoothOnesAtTheirCornerNormals) {
+  struct Case {
+    double angle;
+    const char* normals;
+    const char* normalIndices;
+  } cases[] = {
+      // Normals as the union form writes them: (p2 - p0) x (p1 - p0).
+      {70, "2,\n\t\t< 0.000000,0.000000,-1.000000 >,\n\t\t< 0.000000,-1.000000,0.000000 >",
+       "2,\n\t\t<0,0,0>,\n\t\t<1,1,1>"},
+      {0, "2,\n\t\t< 0.000000,0.000000,-1.000000 >,\n\t\t< 0.000000,-1.000000,0.000000 >",
+       "2,\n\t\t<0,0,0>,\n\t\t<1,1,1>"},
+      {100,
+       "3,\n\t\t< 0.000000,-0.707107,-0.707107 >,\n\t\t< 0.000000,0.000000,-1.000000 >,\n"
+       "\t\t< 0.000000,-1.000000,0.000000 >",
+       "2,\n\t\t<0,0,1>,\n\t\t<0,0,2>"},
+  };
+  for (const Case& c : cases) {
+    Settings s = Defaults();
+    s.smoothAngle.value = c.angle;
+    TestObject crease("crease", kCrease, s);
+    PovMesh2Writer writer;
+    EXPECT_EQ(WriteAll(writer, {&crease}, s), Mesh2("crease", kCreaseVertices, c.normals, kCreaseFaces, c.normalIndices))
+        << c.angle;
+  }
+}
+
+TEST(PovMesh2Writer, DeclaresTheNamesOfTheUnionForm) {
+  Settings s = Defaults();
+  for (const char* name : {"box", "3d", "", "a-b", "plain"}) {
+    TestObject mesh2Object(name, {kUnitTriangle}, s), unionObject(name, {kUnitTriangle}, s);
+    PovMesh2Writer mesh2;
+    PovMeshWriter unionForm;
+    std::string mesh2Text = WriteAll(mesh2, {&mesh2Object}, s);
+    std::string unionText = WriteAll(unionForm, {&unionObject}, s);
+    std::string declared = unionText.substr(0, unionText.find(" = "));
+    EXPECT_EQ(mesh2Text.substr(0, mesh2Text.find(" = ")), declared) << name;
+  }
+  TestObject reserved("box", {kUnitTriangle}, s);
+  PovMesh2Writer writer;
+  EXPECT_EQ(WriteAll(writer, {&reserved}, s),
+            Mesh2("Nbox",
+                  "3,\n\t\t< 0.000000,0.000000,0.000000 >,\n\t\t< 1.000000,0.000000,0.000000 >,\n"
+                  "\t\t< 0.000000,1.000000,0.000000 >",
+                  "1,\n\t\t< 0.000000,0.000000,-1.000000 >", "1,\n\t\t<0,1,2>", "1,\n\t\t<0,0,0>"));
+}
+
+TEST(PovMesh2Writer, ObjectWithoutTrianglesIsAnEmptyUnionAndClashingNamesAreKept) {
+  Settings s = Defaults();
+  TestObject empty("same", {}, s), full("same", {kUnitTriangle}, s);
+  PovMesh2Writer writer;
+  std::string text = WriteAll(writer, {&empty, &full}, s);
+  EXPECT_EQ(text.substr(0, 26), "#declare same = union\n{\n}\n");
+  EXPECT_NE(text.find("\n#declare same = mesh2\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorvex::scene_test
