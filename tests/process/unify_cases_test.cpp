@@ -116,5 +116,83 @@ TEST_P(UnifyByHand, WindingsAndProgress) {
 INSTANTIATE_TEST_SUITE_P(Meshes, UnifyByHand, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<UnifyCase>& info) { return std::string(info.param.name); });
 
+// A flat strip of 64 triangles, every one clockwise seen from above:
+//
+//   t0 ---- t1 ---- t2 ---- ...      t_k = (k, -1, 0), b_k = (k, 0, 0)
+//   |  \ T1 | \ T3  |              T(2k) = b_k b_k+1 t_k, T(2k+1) = b_k+1 t_k+1 t_k
+//   | T0 \  | T2 \  |
+//   b0 ---- b1 ---- b2 ---- ...
+//
+// Every centroid lies at z = 0, so T0 is the seed; it flips, and then each
+// next triangle in turn. Edges: T0 adds 3, every later triangle 2, so 129 in
+// all. T(j) is reached across edge 1 (j = 1), 3 (j = 2), then 4k + 2 for
+// j = 2k + 1 and 4k + 3 for j = 2k + 2, each time after a scan from edge 0
+// to that edge; a last scan passes all 129. With 129 edges the percentage of
+// index i is i / 128 * 100, exactly 25 i / 32 in binary floating point, so
+// truncated it is the integer quotient (25 i) / 32: 0 for i = 0 and 1 (both
+// print), 3 for i = 4 and 5 (only the first prints).
+TEST(UnifyByHand, LongStripFlipsEveryTriangleInTurn) {
+  constexpr int kTriangles = 64;
+  Settings settings;
+  InitSettings(settings);
+  settings.inputFile = {1, "x.raw"};
+  FinishSettings(settings);
+  settings.unifyMesh.value = 1;
+  settings.verbose.value = 1;
+
+  auto b = [](int k) { return Vec3{double(k), 0, 0}; };
+  auto t = [](int k) { return Vec3{double(k), -1, 0}; };
+  std::vector<std::array<Vec3, 3>> strip;
+  for (int j = 0; j < kTriangles; ++j) {
+    int k = j / 2;
+    if (j % 2 == 0)
+      strip.push_back({b(k), b(k + 1), t(k)});
+    else
+      strip.push_back({b(k + 1), t(k + 1), t(k)});
+  }
+  ObjectMesh mesh(kTriangles);
+  for (const auto& corners : strip) AddMeshTriangle(mesh, corners[0], corners[1], corners[2]);
+  ASSERT_EQ(mesh.triangles.Count(), kTriangles);
+  ASSERT_EQ(mesh.edges.Count(), 129);
+
+  // Vertices numbered by first appearance; the expected triple of each
+  // triangle is its corners with the first two swapped.
+  std::vector<Vec3> seen;
+  auto index = [&](const Vec3& p) {
+    for (size_t i = 0; i < seen.size(); ++i)
+      if (seen[i].x == p.x && seen[i].y == p.y) return static_cast<int>(i);
+    seen.push_back(p);
+    return static_cast<int>(seen.size() - 1);
+  };
+  std::vector<IndexTriple> expected;
+  for (const auto& corners : strip) {
+    IndexTriple read{index(corners[0]), index(corners[1]), index(corners[2])};
+    expected.push_back({read[1], read[0], read[2]});
+  }
+
+  std::vector<int> scanEnds = {1, 3};
+  for (int k = 1; 2 * k + 1 < kTriangles; ++k) {
+    scanEnds.push_back(4 * k + 2);
+    if (2 * k + 2 < kTriangles) scanEnds.push_back(4 * k + 3);
+  }
+  scanEnds.push_back(128);
+  ASSERT_EQ(scanEnds.size(), static_cast<size_t>(kTriangles));
+  std::string progress;
+  int last = 0;
+  for (int end : scanEnds)
+    for (int i = 0; i <= end; ++i) {
+      int percent = 25 * i / 32;
+      if (percent == 0 || percent != last) progress += std::to_string(percent) + "%   \r";
+      last = percent;
+    }
+
+  ResetProgress();
+  ::testing::internal::CaptureStderr();
+  UnifyMesh(mesh, settings);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  for (int j = 0; j < kTriangles; ++j) EXPECT_EQ(mesh.triangles.Vertices(j), expected[j]) << "triangle " << j;
+  EXPECT_EQ(err, "Unifying mesh started ...      \n" + progress + "Unifying mesh ended ...      \n");
+}
+
 }  // namespace
 }  // namespace zorvex
