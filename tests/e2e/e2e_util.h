@@ -57,10 +57,11 @@ struct RunResult {
 };
 
 // Runs zorvex with the arguments (already quoted for the shell) inside dir.
+// A run that hangs is stopped after five minutes and ends with status 124.
 inline RunResult RunZorvex(const std::string& args, const fs::path& dir) {
   fs::path outFile = dir / ".stdout", errFile = dir / ".stderr";
-  std::string command = "cd '" + dir.string() + "' && '" + std::string(ZORVEX_BINARY) + "' " + args + " >'" +
-                        outFile.string() + "' 2>'" + errFile.string() + "'";
+  std::string command = "cd '" + dir.string() + "' && timeout -k 5 300 '" + std::string(ZORVEX_BINARY) + "' " + args +
+                        " >'" + outFile.string() + "' 2>'" + errFile.string() + "'";
   int raw = std::system(command.c_str());
   RunResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -554,6 +554,10 @@ def main():
                 print("... %d cases, %d disagreements" % (n + 1, failures), file=sys.stderr, flush=True)
             if diffs is None:
                 skipped += 1
+                if fc.declines_fail():
+                    failures += 1
+                    kinds["declined"] = kinds.get("declined", 0) + 1
+                    fc.report_declined(n, ns.seed, case)
                 continue
             if diffs:
                 failures += 1

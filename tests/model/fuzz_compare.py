@@ -574,6 +574,17 @@ def run_binary(binary, work, args):
     return out, p.stderr, p.returncode
 
 
+def declines_fail():
+    """Under CI (CI=true) a case the model has no answer for is a failure:
+    a case the generators draw but nothing checks would otherwise pass
+    unseen."""
+    return os.environ.get("CI") == "true"
+
+
+def report_declined(n, seed, case):
+    print("case %d (seed %d): the model declines it  args=%r" % (n, seed, case[2]), flush=True)
+
+
 def run_model(work, args, model=None):
     """The model's (stdout, stderr, status), or None where it has no answer."""
     try:
@@ -732,6 +743,10 @@ def main():
                 print("... %d cases, %d disagreements" % (n + 1, failures), file=sys.stderr, flush=True)
             if diffs is None:
                 skipped += 1
+                if declines_fail():
+                    failures += 1
+                    kinds["declined"] = kinds.get("declined", 0) + 1
+                    report_declined(n, ns.seed, case)
                 continue
             st = effective_settings(case[2])
             t = st.outputType if st else "usage"

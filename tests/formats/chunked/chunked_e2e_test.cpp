@@ -192,10 +192,12 @@ TEST_F(ChunkedE2e, HighLightOutputFromThreeDsHoldsEveryObject) {
   }
 }
 
-// Standard output of a command (empty when it cannot be run).
+// Standard output of a command (empty when it cannot be run). The command
+// runs under a time limit: a reader that loops on a broken chunk length ends
+// with whatever it printed, and the test fails on what is missing.
 std::string Capture(const std::string& command) {
   std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("timeout -k 5 120 " + command).c_str(), "r"), pclose);
   if (!pipe) return out;
   char buffer[4096];
   size_t n;

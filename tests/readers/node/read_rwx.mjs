@@ -1,5 +1,8 @@
 // Reads a RenderWare script with a real RWX loader and prints what it built:
-// "triangles N" and the bounds "min x y z" / "max x y z" in model units.
+// "triangles N", the bounds "min x y z" / "max x y z" in model units, and
+// "volume V": the signed volume enclosed by the triangles in the loader's
+// corner order (positive for a closed surface wound counter-clockwise seen
+// from outside).
 import { readFileSync } from 'node:fs';
 import { Box3, Vector3 } from 'three';
 import RWXLoader from 'three-rwx-loader';
@@ -15,6 +18,9 @@ loader.parse(path, text, '.', (root) => {
   let triangles = 0;
   const box = new Box3();
   const point = new Vector3();
+  const corner = [new Vector3(), new Vector3(), new Vector3()];
+  const cross = new Vector3();
+  let volume = 0;
   root.traverse((node) => {
     if (!node.isMesh) return;
     const geometry = node.geometry;
@@ -25,6 +31,8 @@ loader.parse(path, text, '.', (root) => {
     for (let i = 0; i < corners; i++) {
       point.fromBufferAttribute(positions, index ? index.getX(i) : i).applyMatrix4(node.matrixWorld);
       box.expandByPoint(point);
+      corner[i % 3].copy(point).divideScalar(10);
+      if (i % 3 === 2) volume += corner[0].dot(cross.crossVectors(corner[1], corner[2])) / 6;
     }
   });
   // The loader scales the model by 10 (RenderWare units are decameters).
@@ -33,4 +41,5 @@ loader.parse(path, text, '.', (root) => {
   console.log(`triangles ${triangles}`);
   console.log(`min ${min.x} ${min.y} ${min.z}`);
   console.log(`max ${max.x} ${max.y} ${max.z}`);
+  console.log(`volume ${volume}`);
 });
