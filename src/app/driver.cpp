@@ -1,5 +1,7 @@
 #include "app/driver.h"
 
+#include <sys/stat.h>
+
 #include <new>
 
 #include "app/command_line.h"
@@ -30,7 +32,19 @@ void Pipeline::WriteMergedObject(ObjectMesh& mesh, ObjectEntry& entry, const std
   if (settings_.verbose.value) Error("Cleanup       \n");
 }
 
+namespace {
+
+// A directory, FIFO or device would be read as an empty, endless or
+// draining stream, and the outputs would already exist by then.
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 int Convert(const Settings& settings) {
+  if (!IsRegularFile(settings.inputFile.path)) return ReportFileNotFound();
   ResetProgress();
   Pipeline pipeline(settings);
   int status = InputFormatOf(settings).read(settings, pipeline);
