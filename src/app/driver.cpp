@@ -35,16 +35,17 @@ void Pipeline::WriteMergedObject(ObjectMesh& mesh, ObjectEntry& entry, const std
 namespace {
 
 // A directory, FIFO or device would be read as an empty, endless or
-// draining stream, and the outputs would already exist by then.
-bool IsRegularFile(const std::string& path) {
+// draining stream, and the outputs would already exist by then. A path that
+// names nothing is left to the reader, which reports it in its own place.
+bool IsIrregularFile(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 }  // namespace
 
 int Convert(const Settings& settings) {
-  if (!IsRegularFile(settings.inputFile.path)) return ReportFileNotFound();
+  if (IsIrregularFile(settings.inputFile.path)) return ReportFileNotFound();
   ResetProgress();
   Pipeline pipeline(settings);
   int status = InputFormatOf(settings).read(settings, pipeline);
