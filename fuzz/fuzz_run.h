@@ -1,52 +1,73 @@
-// One fuzz input through a reader and the whole pipeline behind it: the
-// outputs are written into a scratch directory (on /dev/shm when there is
-// one) and overwritten by every run.
+// One fuzz input converted as a run would convert it: the file bytes are
+// written to a private scratch directory, read by the reader of the input
+// type and passed through the tables, unification, edge reduction and the
+// writers of the chosen output type. The directory is removed when the
+// process exits.
 #pragma once
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
-#include "core/console.h"
 #include "app/driver.h"
-#include "app/command_line.h"
-#include "core/settings.h"
+#include "fuzz_options.h"
 
 namespace zorvex::fuzz {
 
-inline std::string ScratchInput(const char* extension) {
-  namespace fs = std::filesystem;
-  fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-  fs::path dir = base / ("zorvex-fuzz-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  return (dir / (std::string("input.") + extension)).string();
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zorvex-fuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+  // Empties the directory so that no run sees the outputs of the one before.
+  void Clear() const {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(path_, ignored))
+      std::filesystem::remove_all(entry.path(), ignored);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline const ScratchDir& Scratch() {
+  static const ScratchDir dir;
+  return dir;
 }
 
-// The options of a command line: ZORVEX_FUZZ_OUTPUT picks the output type
-// (default: the given one), ZORVEX_FUZZ_UNIFY=1 adds /u.
-inline Settings FuzzSettings(unsigned inputType, unsigned defaultOutput, const std::string& path) {
-  const char* output = std::getenv("ZORVEX_FUZZ_OUTPUT");
-  const char* unify = std::getenv("ZORVEX_FUZZ_UNIFY");
-  std::string in = "/i" + std::to_string(inputType);
-  std::string out = "/o" + std::to_string(output ? static_cast<unsigned>(std::atoi(output)) : defaultOutput);
-  const char* argv[] = {"zorvex", path.c_str(), in.c_str(), out.c_str(), "/u"};
-  int argc = unify && std::atoi(unify) != 0 ? 5 : 4;
-  Settings s;
-  InitSettings(s);
-  ParseCommandLine(argc, argv, s);
-  FinishSettings(s);
-  return s;
+inline void WriteBytes(const std::filesystem::path& path, const uint8_t* data, size_t size) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+  std::fclose(f);
 }
 
-template <typename Reader>
-void RunOnce(const uint8_t* data, size_t size, const Settings& settings, Reader read) {
-  ResetProgress();
-  Pipeline pipeline(settings);
-  read(data, size, settings, pipeline);
-  pipeline.CloseOutputs();
+// Writes the file part of the input as "input.<extension of the type>" and
+// converts it with the options of its last bytes; returns the exit status.
+inline int ConvertInput(const uint8_t* data, size_t size, unsigned inputType) {
+  const ScratchDir& dir = Scratch();
+  dir.Clear();
+  size_t fileSize = 0;
+  OptionBytes options = SplitInput(data, size, fileSize);
+  std::string extension(InputFormats()[inputType].extension);
+  std::filesystem::path input = dir.path() / ("input." + extension);
+  WriteBytes(input, data, fileSize);
+  Settings settings = DecodeSettings(options, inputType, input.string());
+  return Convert(settings);
 }
 
 }  // namespace zorvex::fuzz

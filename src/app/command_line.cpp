@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -44,6 +45,16 @@ void Finish(Option<T>& option) {
     option.isSet = 1;
   }
 }
+
+// A value with no sound result is treated like one that did not parse.
+void Finish(Option<double>& option, bool (*sound)(double)) {
+  Finish(option);
+  if (!sound(option.value)) option.value = option.defaultValue;
+}
+
+bool IsFinite(double v) { return std::isfinite(v); }
+bool IsPositiveFinite(double v) { return std::isfinite(v) && v > 0.0; }
+bool IsNonZeroFinite(double v) { return std::isfinite(v) && v != 0.0; }
 
 template <typename T>
 void SetFlag(Option<T>& option) {
@@ -165,9 +176,9 @@ int ParseCommandLine(int argc, const char* const* argv, Settings& s) {
 }
 
 int FinishSettings(Settings& s) {
-  Finish(s.smoothAngle);
-  Finish(s.radius);
-  Finish(s.edgeAngle);
+  Finish(s.smoothAngle, IsFinite);
+  Finish(s.radius, IsPositiveFinite);
+  Finish(s.edgeAngle, IsFinite);
   if (!s.inputFile.isSet) return 1;
   Finish(s.verbose);
   Finish(s.outputType);
@@ -178,7 +189,7 @@ int FinishSettings(Settings& s) {
   if (s.swapMode.value > 3) s.swapMode.value = 0;
   Finish(s.absolutePath);
   Finish(s.unifyMesh);
-  Finish(s.sizing);
+  Finish(s.sizing, IsNonZeroFinite);
   return 0;
 }
 

@@ -42,7 +42,20 @@ void Pipeline::WriteMergedObject(ObjectMesh& mesh, ObjectEntry& entry, const std
   if (settings_.verbose.value) Error("Cleanup       \n");
 }
 
+namespace {
+
+// A directory, FIFO or device would be read as an empty, endless or
+// draining stream, and the outputs would already exist by then. A path that
+// names nothing is left to the reader, which reports it in its own place.
+bool IsIrregularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 int Convert(const Settings& settings) {
+  if (IsIrregularFile(settings.inputFile.path)) return ReportFileNotFound();
   ResetProgress();
   Pipeline pipeline(settings);
   int status = InputFormatOf(settings).read(settings, pipeline);

@@ -15,7 +15,7 @@ OutputFile::~OutputFile() { Close(); }
 
 bool OutputFile::Open(const std::string& path) {
   Close();
-  file_ = std::fopen(path.c_str(), "wb");
+  file_ = replaced_.Open(path);
   failed_ = false;
   flushed_ = 0;
   buffer_.clear();
@@ -27,7 +27,7 @@ bool OutputFile::Close() {
   if (!file_) return true;
   Flush();
   if (std::ferror(file_)) failed_ = true;
-  if (std::fclose(file_) != 0) failed_ = true;
+  if (!replaced_.Close(!failed_)) failed_ = true;
   file_ = nullptr;
   return !failed_;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/replaced_file.h"
 #include "core/vec3.h"
 
 namespace zorvex {
@@ -20,7 +21,8 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates or truncates the file; false when it cannot be created.
+  // Creates the file, or its replacement when it exists (the old file stays
+  // until Close finds the new one complete); false when it cannot be created.
   bool Open(const std::string& path);
   bool IsOpen() const { return file_ != nullptr; }
   // Flushes and closes; false when any write or the close failed. Closing a
@@ -47,6 +49,7 @@ class OutputFile {
   void Reserve(size_t n);
   void Flush();
 
+  ReplacedFile replaced_;
   std::FILE* file_ = nullptr;
   std::vector<char> buffer_;
   uint64_t flushed_ = 0;

@@ -701,6 +701,7 @@ def run(args, cwd):
             r.err(b"Radius       " + zm.lf(st.radius) + b"\n")
             r.err(b"Sizing       " + zm.lf(st.sizing) + b"\n")
             r.err(zm.SWAP_ECHO[st.swapMode])
+        zm.reject_irregular_input(r, st)
         if st.outputType not in supported_output_types():
             raise NotImplementedError("output type %d is not modelled" % st.outputType)
         data = r.read_file(st.inputFile)

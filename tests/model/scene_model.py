@@ -361,12 +361,25 @@ class SceneWriters(zm.Writers):
         def sphere(p, strength):
             return b"\tsphere { < " + vec_text(p, 1) + b" >, " + r + b" ," + lf(strength) + b"}\r\n"
         ne = fet.count()
+        reported = False
         for i in range(ne):
             self.step(i, ne)
             a, b = fet.vertices[i]
             A = pos[a]
             D = v_sub(pos[b], A)
             L = v_length(D)
+            # More than 10000 spacings: 9999 spheres spread evenly, at
+            # A + D * (k / 10000), and the object is named once.
+            q = math.nan
+            if radius > 0:
+                q = L / s if s != 0 else (math.inf if L > 0 else math.nan)
+            if q > 10000 and (not math.isfinite(q) or math.trunc(q) > 10000):
+                if not reported:
+                    self.run.err(b"Blob spacing limited in %s\n" % entry.name)
+                    reported = True
+                for k in range(1, 10000):
+                    out.append(sphere(v_add(A, v_scale(D, k / 10000)), 1.0))
+                continue
             n = 0
             if radius > 0:
                 q = L / s if s != 0 else math.inf

@@ -17,6 +17,7 @@ Standard library only.
 
 import math
 import os
+import stat
 import struct
 import sys
 
@@ -794,11 +795,14 @@ def parse_command_line(run, args, st):
 
 
 def finish_settings(st):
-    if st.smoothAngle is None:
+    # A value with no sound result falls back to its default like one that
+    # did not parse: a non-finite angle, radius or sizing, a radius of 0 or
+    # below, a sizing of 0.
+    if st.smoothAngle is None or not math.isfinite(st.smoothAngle):
         st.smoothAngle = 70.0
-    if st.radius is None:
+    if st.radius is None or not math.isfinite(st.radius) or st.radius <= 0:
         st.radius = 1.0
-    if st.edgeAngle is None:
+    if st.edgeAngle is None or not math.isfinite(st.edgeAngle):
         st.edgeAngle = 1.0
     if st.inputFile is None:
         return 1
@@ -814,9 +818,22 @@ def finish_settings(st):
         st.absolutePath = 0
     if st.unifyMesh is None:
         st.unifyMesh = 0
-    if st.sizing is None:
+    if st.sizing is None or not math.isfinite(st.sizing) or st.sizing == 0:
         st.sizing = 1.0
     return 0
+
+
+def reject_irregular_input(run, st):
+    """Only a regular file is an input: an existing directory, FIFO or device
+    is "File not found" before any reader runs or output exists. A missing
+    file is left to the reader, which says the same in its own place."""
+    try:
+        mode = os.stat(run.path(st.inputFile)).st_mode
+    except OSError:
+        return
+    if not stat.S_ISREG(mode):
+        run.out(b"File not found\n")
+        raise Exit(1)
 
 
 def apply_input_extension(st):
@@ -1280,6 +1297,7 @@ def run(args, cwd):
             r.err(b"Radius       " + lf(st.radius) + b"\n")
             r.err(b"Sizing       " + lf(st.sizing) + b"\n")
             r.err(SWAP_ECHO[st.swapMode])
+        reject_irregular_input(r, st)
         if st.inputType != 0 or st.outputType in (7, 10, 13, 14, 15, 16):
             raise NotImplementedError("the model covers RAW input and the text output types")
         convert_raw_file(r, st)

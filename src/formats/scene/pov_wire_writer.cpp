@@ -10,7 +10,8 @@
 namespace zorvex {
 
 void PovFeatureWriter::WriteBody(ObjectData& object, const Settings& settings, bool verbose) {
-  out_.Text("#declare ").Text(PovName(SanitizedName(object.entry))).Text(" = ");
+  objectName_ = &SanitizedName(object.entry);
+  out_.Text("#declare ").Text(PovName(*objectName_)).Text(" = ");
   WriteElements(object.featureVertices, object.featureEdges, settings, verbose);
   out_.Text("}\n\n");
 }
@@ -51,6 +52,12 @@ int BlobSpacingCount(double length, double radius) {
   return static_cast<int>(n);
 }
 
+bool BlobSpacingLimited(double length, double radius) {
+  if (!(radius > 0.0)) return false;
+  // n = trunc(q) exceeds the limit exactly when q reaches the next integer.
+  return length / (radius * 0.25) >= kBlobSpacingLimit + 1.0;
+}
+
 void PovBlobWriter::WriteElements(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
                                   bool verbose) {
   double radius = settings.radius.value;
@@ -60,6 +67,7 @@ void PovBlobWriter::WriteElements(const VertexTable& vertices, const EdgeTable& 
     out_.Fixed6(radius).Text(" ,").Fixed6(strength).Text("}\n");
   };
   out_.Text("blob\n{\n\tthreshold 0.5\n");
+  bool limitReported = false;
   int edgeCount = edges.Count();
   for (int i = 0; i < edgeCount; ++i) {
     if (verbose) ShowProgress(i, edgeCount);
@@ -68,9 +76,23 @@ void PovBlobWriter::WriteElements(const VertexTable& vertices, const EdgeTable& 
     Vec3 d;
     Vec3Sub(d, vertices.At(ends[1]), a);
     double length = Vec3Length(d);
-    int n = BlobSpacingCount(length, radius);
     Vec3 step;
     Vec3 p;
+    if (BlobSpacingLimited(length, radius)) {
+      // A long edge or a tiny radius would otherwise ask for up to 2^31
+      // spheres on one edge, gigabytes from a file of a few bytes.
+      if (!limitReported) {
+        Error("Blob spacing limited in %s\n", objectName_->c_str());
+        limitReported = true;
+      }
+      for (int k = 1; k < kBlobSpacingLimit; ++k) {
+        Vec3Scale(step, d, k / static_cast<double>(kBlobSpacingLimit));
+        Vec3Add(p, a, step);
+        sphere(p, 1.0);
+      }
+      continue;
+    }
+    int n = BlobSpacingCount(length, radius);
     if (n < 2) {
       Vec3Scale(step, d, 0.5);
       Vec3Add(p, a, step);

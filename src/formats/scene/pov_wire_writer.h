@@ -21,6 +21,9 @@ class PovFeatureWriter : public FileWriter {
                              bool verbose) = 0;
   // Begins one element: "\t<keyword> { < p >, ".
   void StartElement(const char* keyword, const Vec3& p);
+
+  // The object's cleaned name while its body is written.
+  const std::string* objectName_ = nullptr;
 };
 
 class PovWireWriter : public PovFeatureWriter {
@@ -40,5 +43,11 @@ class PovBlobWriter : public PovFeatureWriter {
 // 2 or more, else one sphere at its midpoint. A radius that is not positive
 // or a quotient beyond int gives 0, so such edges fall back to the midpoint.
 int BlobSpacingCount(double length, double radius);
+
+// Past this many spacings (n above it) an edge gets kBlobSpacingLimit - 1
+// spheres spread evenly over it instead, at k / kBlobSpacingLimit of its
+// length, and the object is reported once.
+inline constexpr int kBlobSpacingLimit = 10000;
+bool BlobSpacingLimited(double length, double radius);
 
 }  // namespace zorvex

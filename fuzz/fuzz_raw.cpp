@@ -1,0 +1,9 @@
+// The RAW text reader and everything behind it on arbitrary bytes, the last
+// bytes choosing the output type and options (see fuzz_options.h). Run with
+// -close_fd_mask=3: every object prints its name and progress.
+#include "fuzz_run.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  zorvex::fuzz::ConvertInput(data, size, zorvex::kInputRaw);
+  return 0;
+}
