@@ -420,7 +420,7 @@ def random_options(rng, types=FIRST_TYPES, xr=None):
     if rng.random() < 0.25:
         opts.append(pfx() + rng.choice(["j", "jx"]))
     if rng.random() < 0.08:
-        opts.append("/i" + rng.choice(["0", "3", "-5", "x"]))
+        opts.append("/i" + rng.choice(["0", "5", "-5", "x"]))
     if rng.random() < 0.1:
         # a repeated option: the later one wins, an empty one resets
         opts.append(rng.choice(["/s", "/sx", "/e", "/x", "/t", "/o"]))

@@ -109,6 +109,8 @@ USAGE_LINES = [
     b"             val = 0 RAW(default)\n",
     b"             val = 1 3DS <3D Studio>\n",
     b"             val = 2 OBJ <Imagine Object>\n",
+    b"             val = 3 OBJ <Wavefront Object>\n",
+    b"             val = 4 STL <Stereolithography>\n",
     b"          /ovalue (val = Outputtype)\n",
     b"             val = 0 RAW\n",
     b"             val = 1 Smoothed RAW\n",
@@ -127,6 +129,7 @@ USAGE_LINES = [
     b"             val = 14 STL <Stereolithography Binary>\n",
     b"             val = 15 GLB <glTF 2.0 Binary>\n",
     b"             val = 16 UDO + POV/INC <Moray/Povray>(Mesh2)\n",
+    b"          --output-dir=DIR, --help, --version, --\n",
 ]
 
 OUTPUT_ECHO = [
@@ -136,7 +139,7 @@ OUTPUT_ECHO = [
     b"OBJ (Imagine) Output\n", b"RWX Output\n", b"WRL Output\n",
     b"OBJ (Wavefront) Output\n", b"STL Output\n", b"GLB Output\n", b"POV/UDO (Mesh2) Output\n",
 ]
-INPUT_ECHO = [b"RAW Input\n", b"3DS Input\n", b"OBJ (Imagine) Input\n"]
+INPUT_ECHO = [b"RAW Input\n", b"3DS Input\n", b"OBJ (Imagine) Input\n", b"OBJ (Wavefront) Input\n", b"STL Input\n"]
 SWAP_ECHO = [b"No swap\n", b"Swap X <-> Y\n", b"Swap X <-> Z\n", b"Swap Y <-> Z\n"]
 
 # ---------------------------------------------------------------------------
@@ -764,13 +767,42 @@ class Settings:
         self.absolutePath = None
         self.unifyMesh = None
         self.sizing = None
+        self.outputDir = None
+
+
+PARSE_USAGE, PARSE_HELP, PARSE_VERSION = 1, 2, 3
 
 
 def parse_command_line(run, args, st):
+    """0 when accepted, else PARSE_USAGE, PARSE_HELP or PARSE_VERSION."""
     if not args:
-        return 1
+        return PARSE_USAGE
+    help_seen = version_seen = ended = False
+
+    def take_file(arg):
+        if st.inputFile is None:
+            st.inputFile = arg
+            return True
+        run.err(b"Unknown Option %s\n" % arg)
+        return False
+
     for arg in args:
-        if arg[:1] in (b"/", b"-"):
+        # an absolute path: no option value holds a "/"
+        if ended or (arg[:1] == b"/" and b"/" in arg[1:]):
+            if not take_file(arg):
+                return PARSE_USAGE
+        elif arg[:2] == b"--":
+            if arg == b"--":
+                ended = True
+            elif arg == b"--help":
+                help_seen = True
+            elif arg == b"--version":
+                version_seen = True
+            elif arg.startswith(b"--output-dir=") and len(arg) > len(b"--output-dir="):
+                st.outputDir = arg[len(b"--output-dir="):]
+            else:
+                return PARSE_USAGE
+        elif arg[:1] in (b"/", b"-"):
             letter = arg[1:2]
             text = arg[2:]
             if letter in (b"s", b"e", b"r", b"x"):
@@ -784,13 +816,13 @@ def parse_command_line(run, args, st):
                 field = {b"v": "verbose", b"u": "unifyMesh", b"j": "absolutePath"}[letter]
                 setattr(st, field, 1)
             else:
-                return 1
-        else:
-            if st.inputFile is None:
-                st.inputFile = arg
-            else:
-                run.err(b"Unknown Option %s\n" % arg)
-                return 1
+                return PARSE_USAGE
+        elif not take_file(arg):
+            return PARSE_USAGE
+    if help_seen:
+        return PARSE_HELP
+    if version_seen:
+        return PARSE_VERSION
     return 0
 
 
@@ -810,7 +842,7 @@ def finish_settings(st):
         st.verbose = 0
     if st.outputType is None or u32(st.outputType) > 16:
         st.outputType = 2
-    if st.inputType is None or u32(st.inputType) > 2:
+    if st.inputType is None or u32(st.inputType) > 4:
         st.inputType = 0
     if st.swapMode is None or u32(st.swapMode) > 3:
         st.swapMode = 0
@@ -837,7 +869,7 @@ def reject_irregular_input(run, st):
 
 
 def apply_input_extension(st):
-    default = {0: b"raw", 1: b"3ds", 2: b"obj"}[st.inputType]
+    default = {0: b"raw", 1: b"3ds", 2: b"obj", 3: b"obj", 4: b"stl"}[st.inputType]
     directory, base, ext = split_path(st.inputFile)
     if ext is None or ext.lower() != default:
         ext = default
@@ -1284,10 +1316,19 @@ def run(args, cwd):
     r = Run(cwd)
     try:
         st = Settings()
-        if parse_command_line(r, args, st) or finish_settings(st):
+        parsed = parse_command_line(r, args, st)
+        if parsed == PARSE_HELP:
+            for line in USAGE_LINES:
+                r.out(line)
+            raise Exit(0)
+        if parsed == PARSE_VERSION:
+            raise Exit(0)
+        if parsed or finish_settings(st):
             for line in USAGE_LINES:
                 r.out(line)
             raise Exit(1)
+        if st.outputDir is not None:
+            raise NotImplementedError("the model writes beside the input only")
         apply_input_extension(st)
         if st.verbose:
             r.err(INPUT_ECHO[st.inputType])

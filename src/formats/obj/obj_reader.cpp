@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <streambuf>
+#include <type_traits>
 #include <string>
 #include <vector>
 
