@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev time libtinyobjloader-dev)
+build_packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev time libtinyobjloader-dev libtinygltf-dev nlohmann-json3-dev)
 # Real programs that read what zorvex writes, used by the tests.
 reader_packages=(povray python3-pivy view3dscene assimp-utils lib3ds-dev)
 
@@ -24,6 +24,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ "${1:-}" != "--build-only" ] && [ -f tests/readers/node/package.json ] && [ ! -d tests/readers/node/node_modules ]; then
-  (cd tests/readers/node && npm ci --silent --no-audit --no-fund)
+# Again whenever the lock file is newer than what npm last installed from it,
+# so packages added to it reach an existing checkout.
+node_dir=tests/readers/node
+if [ "${1:-}" != "--build-only" ] && [ -f $node_dir/package.json ] &&
+  { [ ! -f $node_dir/node_modules/.package-lock.json ] ||
+    [ $node_dir/package-lock.json -nt $node_dir/node_modules/.package-lock.json ]; }; then
+  (cd $node_dir && npm ci --silent --no-audit --no-fund)
 fi

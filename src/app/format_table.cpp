@@ -58,7 +58,7 @@ const OutputFormat kOutputFormats[] = {
     {"WRL <VRML Object>", "WRL Output", {{"wrl", MakePlainWriter<WrlWriter>}}},
     {"OBJ <Wavefront Object>", "OBJ (Wavefront) Output", {{"obj", MakePlainWriter<ObjWriter>}}},
     {"STL <Stereolithography Binary>", "STL Output", {{"stl", MakeStlWriter}}},
-    {"GLB <glTF 2.0 Binary>", "GLB Output", {{"glb", MakePlainWriter<GlbWriter>}}},
+    {"GLB <glTF 2.0 Binary>", "GLB Output", {{"glb", MakeGlbWriter}}},
     WithUdo<PovMesh2Writer>("UDO + POV/INC <Moray/Povray>(Mesh2)", "POV/UDO (Mesh2) Output"),
 };
 

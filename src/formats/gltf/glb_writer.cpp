@@ -3,7 +3,6 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -105,10 +104,13 @@ int AddIndexAccessor(tinygltf::Model& model, const std::vector<uint32_t>& indice
 
 }  // namespace
 
-GlbWriter::GlbWriter() : model_(std::make_unique<tinygltf::Model>()) {
+GlbWriter::GlbWriter(const std::string& sceneName) : model_(std::make_unique<tinygltf::Model>()) {
   model_->asset.version = "2.0";
   model_->asset.generator = "zorvex";
+  // Viewers open the default scene, so a file without objects still has one
+  // (empty) to open.
   model_->scenes.emplace_back();
+  model_->scenes[0].name = sceneName;
   model_->defaultScene = 0;
   model_->buffers.emplace_back();
 }
@@ -172,18 +174,17 @@ void GlbWriter::WriteBody(ObjectData& object, const Settings& settings, bool ver
 
 void GlbWriter::WriteTrailer() {
   tinygltf::Model& model = *model_;
-  // A buffer must hold at least one byte and a scene at least one node, so
-  // a file without objects is its asset alone.
+  // A buffer must hold at least one byte, so a file without triangles has none.
   if (model.buffers[0].data.empty()) model.buffers.clear();
-  if (model.nodes.empty()) {
-    model.scenes.clear();
-    model.defaultScene = -1;
-  }
   std::ostringstream bytes;
   tinygltf::TinyGLTF gltf;
   gltf.WriteGltfSceneToStream(&model, bytes, false, true);
   const std::string glb = std::move(bytes).str();
   out_.Bytes(glb.data(), glb.size());
+}
+
+std::unique_ptr<Writer> MakeGlbWriter(const WriterSetup& setup) {
+  return std::make_unique<GlbWriter>(setup.parts.base);
 }
 
 }  // namespace zorvex

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "formats/writer.h"
 
@@ -15,7 +16,8 @@ namespace zorvex {
 
 class GlbWriter : public FileWriter {
  public:
-  GlbWriter();
+  // The scene is named sceneName (the file's base name).
+  explicit GlbWriter(const std::string& sceneName);
   ~GlbWriter() override;
 
  protected:
@@ -25,5 +27,8 @@ class GlbWriter : public FileWriter {
  private:
   std::unique_ptr<tinygltf::Model> model_;
 };
+
+// The writer of base.glb, its scene named base.
+std::unique_ptr<Writer> MakeGlbWriter(const WriterSetup& setup);
 
 }  // namespace zorvex

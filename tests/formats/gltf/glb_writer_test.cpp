@@ -13,7 +13,7 @@ namespace {
 
 // The file written and read back by tinygltf's own loader.
 tinygltf::Model WriteAndLoad(std::vector<TestObject*> objects, const Settings& settings) {
-  GlbWriter writer;
+  GlbWriter writer("model");
   std::string path = ScratchFile("out.glb");
   EXPECT_TRUE(writer.Open(path));
   for (TestObject* object : objects) {
@@ -139,12 +139,15 @@ TEST(GlbWriter, OneNamedMeshAndNodePerObjectInTheScene) {
   EXPECT_EQ(model.asset.version, "2.0");
 }
 
-TEST(GlbWriter, FileWithoutObjectsHoldsNoSceneAndNoBuffer) {
+TEST(GlbWriter, FileWithoutObjectsHoldsAnEmptySceneAndNoBuffer) {
   tinygltf::Model model = WriteAndLoad({}, Defaults());
   EXPECT_TRUE(model.nodes.empty());
   EXPECT_TRUE(model.meshes.empty());
   EXPECT_TRUE(model.buffers.empty());
-  EXPECT_TRUE(model.scenes.empty());
+  ASSERT_EQ(model.scenes.size(), 1u);
+  EXPECT_EQ(model.scenes[0].name, "model");
+  EXPECT_TRUE(model.scenes[0].nodes.empty());
+  EXPECT_EQ(model.defaultScene, 0);
 }
 
 // A flat strip of triangles sharing their edges: vertices + 2 = triangles,

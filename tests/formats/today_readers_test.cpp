@@ -1,0 +1,275 @@
+// Our Wavefront OBJ, STL, glTF and POV-Ray mesh2 output, read by the programs
+// people open such files in: the Khronos glTF-Validator, assimp, three.js's
+// loaders and POV-Ray. Each must find the triangles zorvex wrote, counted
+// from its RAW output of the same input, within the same bounds. A reader
+// that is not installed skips its test, except under CI=true, where the test
+// fails instead.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_util.h"
+
+namespace zorvex::e2e {
+namespace {
+
+const std::string kReaders = std::string(ZORVEX_SOURCE_DIR) + "/tests/readers";
+const std::string kNode = kReaders + "/node";
+
+// Every reader runs under this limit, so a hang fails the test instead of
+// stopping the suite.
+const std::string kTimeout = "timeout 300 ";
+
+RunResult Shell(const std::string& command, const fs::path& dir) {
+  fs::path out = dir / ".reader-out", err = dir / ".reader-err";
+  std::string line = "cd '" + dir.string() + "' && " + kTimeout + command + " >'" + out.string() + "' 2>'" +
+                     err.string() + "'";
+  int raw = std::system(line.c_str());
+  RunResult r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = ReadFile(out);
+  r.err = ReadFile(err);
+  return r;
+}
+
+bool Succeeds(const std::string& command) {
+  return std::system(("{ " + command + "; } >/dev/null 2>&1").c_str()) == 0;
+}
+
+bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
+#define REQUIRE_READER(reader, probe)                                                    \
+  do {                                                                                   \
+    if (!Succeeds(probe)) {                                                              \
+      if (InCi()) FAIL() << (reader) << " is not installed (probe: " << (probe) << ")"; \
+      GTEST_SKIP() << (reader) << " is not installed";                                   \
+    }                                                                                    \
+  } while (false)
+
+const char* const kNodeProbe = "command -v node && test -d '" ZORVEX_SOURCE_DIR
+                               "/tests/readers/node/node_modules/three' && test -d '" ZORVEX_SOURCE_DIR
+                               "/tests/readers/node/node_modules/gltf-validator'";
+
+struct Mesh {
+  long triangles = 0;
+  double min[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+  double max[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+};
+
+// The triangles of zorvex's RAW output: every line of nine numbers.
+Mesh RawTriangles(const std::string& text) {
+  Mesh m;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::vector<double> numbers;
+    for (std::string word; in >> word;) {
+      char* end = nullptr;
+      double v = std::strtod(word.c_str(), &end);
+      if (*end != '\0') break;
+      numbers.push_back(v);
+    }
+    if (numbers.size() != 9) continue;
+    ++m.triangles;
+    for (int k = 0; k < 9; ++k) {
+      m.min[k % 3] = std::min(m.min[k % 3], numbers[static_cast<size_t>(k)]);
+      m.max[k % 3] = std::max(m.max[k % 3], numbers[static_cast<size_t>(k)]);
+    }
+  }
+  return m;
+}
+
+// "triangles N", "min x y z", "max x y z" as the node scripts print them.
+Mesh ScriptReport(const std::string& text) {
+  Mesh m;
+  m.triangles = -1;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) {
+    if (word == "triangles") in >> m.triangles;
+    if (word == "min") in >> m.min[0] >> m.min[1] >> m.min[2];
+    if (word == "max") in >> m.max[0] >> m.max[1] >> m.max[2];
+  }
+  return m;
+}
+
+Mesh AssimpReport(const std::string& text) {
+  Mesh m;
+  m.triangles = -1;
+  std::smatch match;
+  if (std::regex_search(text, match, std::regex(R"(\nFaces:\s+(\d+))"))) m.triangles = std::stol(match[1]);
+  const std::string number = R"((-?[0-9.]+(?:e[-+]?\d+)?))";
+  std::regex point("point\\s+\\(" + number + " " + number + " " + number + "\\)");
+  if (std::regex_search(text, match, std::regex("Minimum " + std::string("point\\s+\\(") + number + " " + number +
+                                                " " + number + "\\)"))) {
+    for (int k = 0; k < 3; ++k) m.min[k] = std::stod(match[k + 1]);
+  }
+  if (std::regex_search(text, match, std::regex("Maximum " + std::string("point\\s+\\(") + number + " " + number +
+                                                " " + number + "\\)"))) {
+    for (int k = 0; k < 3; ++k) m.max[k] = std::stod(match[k + 1]);
+  }
+  return m;
+}
+
+void ExpectSameMesh(const Mesh& read, const Mesh& written, const std::string& what) {
+  EXPECT_EQ(read.triangles, written.triangles) << what;
+  if (written.triangles == 0) return;
+  for (int axis = 0; axis < 3; ++axis) {
+    // Readers hold single-precision coordinates; the RAW text has six decimals.
+    double tolerance = 1e-5 + 1e-6 * std::max(std::fabs(written.min[axis]), std::fabs(written.max[axis]));
+    EXPECT_NEAR(read.min[axis], written.min[axis], tolerance) << what << " axis " << axis;
+    EXPECT_NEAR(read.max[axis], written.max[axis], tolerance) << what << " axis " << axis;
+  }
+}
+
+struct Source {
+  std::string path;     // relative to the source tree
+  std::string options;  // the input type
+  std::string Name() const { return fs::path(path).filename().string(); }
+  std::string Base() const { return fs::path(path).stem().string(); }
+};
+
+void PrintTo(const Source& s, std::ostream* out) { *out << s.path << " " << s.options; }
+
+// The shipped sample and every real 3DS and RAW file of the fixtures.
+std::vector<Source> Sources() {
+  std::vector<Source> sources = {{"examples/chess.raw", ""}};
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(fs::path(ZORVEX_FIXTURES) / "realdata")) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string relative = "tests/fixtures/realdata/" + file.filename().string();
+    if (extension == ".raw") sources.push_back({relative, ""});
+    if (extension == ".3ds") sources.push_back({relative, "/i1"});
+  }
+  return sources;
+}
+
+class TodayReaders : public ::testing::TestWithParam<Source> {
+ protected:
+  // Converts the source in the scratch directory to RAW and returns the
+  // triangles written; false when zorvex takes the file for no model.
+  bool Written(Mesh& written) {
+    const Source& s = GetParam();
+    WriteFile(dir_ / s.Name(), ReadFile(fs::path(ZORVEX_SOURCE_DIR) / s.path));
+    RunResult r = RunZorvex("'" + s.Name() + "' /o0 " + s.options, dir_.path());
+    if (r.status != 0) return false;
+    bool rawInput = s.options.empty();
+    written = RawTriangles(ReadFile(dir_ / (rawInput ? "$$$.raw" : s.Base() + ".raw")));
+    return true;
+  }
+
+  // Converts the source to the output type; the path of its first file.
+  std::string Convert(const std::string& type, const std::string& extension) {
+    const Source& s = GetParam();
+    RunResult r = RunZorvex("'" + s.Name() + "' " + type + " " + s.options, dir_.path());
+    EXPECT_EQ(r.status, 0) << type << r.err;
+    return s.Base() + "." + extension;
+  }
+
+  ScratchDir dir_;
+};
+
+TEST_P(TodayReaders, GltfValidatorFindsNoErrorOrWarning) {
+  REQUIRE_READER("glTF-Validator (npm ci in tests/readers/node)", kNodeProbe);
+  Mesh written;
+  if (!Written(written)) GTEST_SKIP() << "zorvex reads no model from this file";
+  std::string glb = Convert("/o15", "glb");
+  RunResult v = Shell("node '" + kNode + "/validate_gltf.mjs' '" + glb + "'", dir_.path());
+  ASSERT_EQ(v.status, 0) << v.err;
+  EXPECT_NE(v.out.find("errors 0\n"), std::string::npos) << v.out;
+  EXPECT_NE(v.out.find("warnings 0\n"), std::string::npos) << v.out;
+  EXPECT_NE(v.out.find("triangles " + std::to_string(written.triangles) + "\n"), std::string::npos) << v.out;
+}
+
+TEST_P(TodayReaders, AssimpReadsOurTrianglesAndBounds) {
+  REQUIRE_READER("assimp (assimp-utils)", "command -v assimp");
+  Mesh written;
+  if (!Written(written)) GTEST_SKIP() << "zorvex reads no model from this file";
+  if (written.triangles == 0) GTEST_SKIP() << "no triangles to read back";
+  for (auto [type, extension] : {std::pair{"/o13", "obj"}, {"/o14", "stl"}, {"/o15", "glb"}}) {
+    std::string file = Convert(type, extension);
+    RunResult r = Shell("assimp info '" + file + "'", dir_.path());
+    EXPECT_EQ(r.status, 0) << file << r.out << r.err;
+    ExpectSameMesh(AssimpReport(r.out), written, file);
+  }
+}
+
+TEST_P(TodayReaders, ThreeJsLoadersReadOurTrianglesAndBounds) {
+  REQUIRE_READER("three.js (npm ci in tests/readers/node)", kNodeProbe);
+  Mesh written;
+  if (!Written(written)) GTEST_SKIP() << "zorvex reads no model from this file";
+  for (auto [type, extension] : {std::pair{"/o13", "obj"}, {"/o14", "stl"}, {"/o15", "glb"}}) {
+    std::string file = Convert(type, extension);
+    RunResult r = Shell("node '" + kNode + "/read_mesh.mjs' '" + file + "'", dir_.path());
+    EXPECT_EQ(r.status, 0) << file << r.err;
+    ExpectSameMesh(ScriptReport(r.out), written, file);
+  }
+}
+
+TEST_P(TodayReaders, PovRayRendersTheMesh2Include) {
+  REQUIRE_READER("povray", "command -v povray");
+  Mesh written;
+  if (!Written(written)) GTEST_SKIP() << "zorvex reads no model from this file";
+  if (written.triangles == 0) GTEST_SKIP() << "nothing to render";
+  std::string inc = Convert("/o16", "inc");
+  RunResult render = Shell("bash '" + kReaders + "/povray_render.sh' '" + inc + "' out.png", dir_.path());
+  ASSERT_EQ(render.status, 0) << render.out << render.err;
+  RunResult pixels = Shell("python3 '" + kReaders + "/png_pixels.py' out.png", dir_.path());
+  ASSERT_EQ(pixels.status, 0) << pixels.err;
+  int total = 0, differing = 0;
+  std::istringstream in(pixels.out);
+  std::string word;
+  in >> word >> total >> word >> differing;
+  EXPECT_EQ(total, 160 * 120) << pixels.out;
+  EXPECT_GT(differing, 0) << pixels.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TodayReaders, ::testing::ValuesIn(Sources()),
+                         [](const ::testing::TestParamInfo<Source>& info) {
+                           std::string name = info.param.Name();
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+// One object of 72,000 vertices, more than 16-bit indices can number.
+TEST(TodayReadersBig, ObjectBeyond16BitIndicesValidatesAndReadsBack) {
+  REQUIRE_READER("glTF-Validator (npm ci in tests/readers/node)", kNodeProbe);
+  ScratchDir dir;
+  std::ostringstream raw;
+  raw << "grid\n";
+  const int columns = 300, rows = 240;
+  for (int i = 0; i + 1 < columns; ++i) {
+    for (int j = 0; j + 1 < rows; ++j) {
+      raw << i << ' ' << j << " 0 " << i + 1 << ' ' << j << " 0 " << i + 1 << ' ' << j + 1 << " 0\n";
+      raw << i << ' ' << j << " 0 " << i + 1 << ' ' << j + 1 << " 0 " << i << ' ' << j + 1 << " 0\n";
+    }
+  }
+  WriteFile(dir / "grid.raw", raw.str());
+  RunResult r = RunZorvex("grid.raw /o15", dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const long triangles = 2L * (columns - 1) * (rows - 1);
+  RunResult v = Shell("node '" + kNode + "/validate_gltf.mjs' grid.glb", dir.path());
+  ASSERT_EQ(v.status, 0) << v.err;
+  EXPECT_NE(v.out.find("errors 0\nwarnings 0\ntriangles " + std::to_string(triangles) + "\n"), std::string::npos)
+      << v.out;
+  RunResult three = Shell("node '" + kNode + "/read_mesh.mjs' grid.glb", dir.path());
+  Mesh read = ScriptReport(three.out);
+  EXPECT_EQ(read.triangles, triangles) << three.out << three.err;
+  EXPECT_EQ(read.max[0], columns - 1);
+  EXPECT_EQ(read.max[1], rows - 1);
+}
+
+}  // namespace
+}  // namespace zorvex::e2e
