@@ -1,6 +1,7 @@
 #include "formats/text_output.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace zorvex {
@@ -9,7 +10,54 @@ namespace {
 constexpr size_t kBufferSize = 1 << 16;
 // Fixed notation of a double needs at most 309 integer digits plus decimals.
 constexpr size_t kMaxNumber = 400;
+
+constexpr uint64_t kPowersOfTen[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// Below this magnitude every value times 10^6 rounds to an integer under
+// 2^63, which the short path handles.
+constexpr double kShortLimit = 1e12;
+
+// The exact binary value m * 2^-s times 10^d rounded half to even, as printf
+// rounds in the default mode; m * 10^d < 2^73 fits 128 bits, so no digit is
+// ever estimated.
+char* FormatFixedShort(char* out, double v, int decimals) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  if (bits >> 63) *out++ = '-';
+  int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  if (exponent == 0)
+    exponent = 1;  // subnormal
+  else
+    mantissa |= uint64_t{1} << 52;
+  int shift = 1075 - exponent;  // at least 13 below the limit
+  uint64_t scale = kPowersOfTen[decimals];
+  unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * scale;
+  uint64_t rounded = 0;
+  // From a shift of 84 on, the value is under half of the last decimal.
+  if (shift < 84) {
+    rounded = static_cast<uint64_t>(scaled >> shift);
+    unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (rounded & 1))) ++rounded;
+  }
+  out = std::to_chars(out, out + 24, rounded / scale).ptr;
+  if (decimals == 0) return out;
+  *out++ = '.';
+  uint64_t fraction = rounded % scale;
+  for (int k = decimals - 1; k >= 0; --k) {
+    out[k] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  return out + decimals;
+}
+
 }  // namespace
+
+char* FormatFixed(char* out, double v, int decimals) {
+  if (decimals >= 0 && decimals <= 6 && std::fabs(v) < kShortLimit) return FormatFixedShort(out, v, decimals);
+  return std::to_chars(out, out + kMaxNumber, v, std::chars_format::fixed, decimals).ptr;
+}
 
 OutputFile::~OutputFile() { Close(); }
 
@@ -64,11 +112,7 @@ OutputFile& OutputFile::Char(char c) {
 OutputFile& OutputFile::Fixed(double v, int decimals) {
   if (!file_) return *this;
   Reserve(kMaxNumber);
-  size_t used = buffer_.size();
-  buffer_.resize(used + kMaxNumber);
-  auto result = std::to_chars(buffer_.data() + used, buffer_.data() + used + kMaxNumber, v,
-                              std::chars_format::fixed, decimals);
-  buffer_.resize(static_cast<size_t>(result.ptr - buffer_.data()));
+  buffer_.SetEnd(FormatFixed(buffer_.end(), v, decimals));
   return *this;
 }
 
@@ -90,8 +134,7 @@ OutputFile& OutputFile::Bytes(const void* data, size_t size) {
     return *this;
   }
   Reserve(size);
-  const char* bytes = static_cast<const char*>(data);
-  buffer_.insert(buffer_.end(), bytes, bytes + size);
+  buffer_.Append(data, size);
   return *this;
 }
 
@@ -115,8 +158,7 @@ void WriteVec3(OutputFile& out, const Vec3& v, unsigned mode) {
 
 void AppendFixed6(std::string& s, double v) {
   char buffer[kMaxNumber];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 6);
-  s.append(buffer, result.ptr);
+  s.append(buffer, FormatFixed(buffer, v, 6));
 }
 
 }  // namespace zorvex

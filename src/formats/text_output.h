@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,12 +48,39 @@ class OutputFile {
   void Patch(uint64_t offset, const void* data, size_t size);
 
  private:
+  // Fixed storage with a fill count: appending copies the bytes and nothing
+  // else (no zero fill, no growth check beyond Reserve's flush).
+  class FillBuffer {
+   public:
+    // Only while empty; keeps storage that is already large enough.
+    void reserve(size_t n) {
+      if (n <= capacity_) return;
+      storage_.reset(new char[n]);
+      capacity_ = n;
+    }
+    void clear() { fill_ = 0; }
+    bool empty() const { return fill_ == 0; }
+    size_t size() const { return fill_; }
+    char* data() { return storage_.get(); }
+    char* end() { return storage_.get() + fill_; }
+    void Append(const void* bytes, size_t n) {
+      std::memcpy(end(), bytes, n);
+      fill_ += n;
+    }
+    void SetEnd(char* end) { fill_ = static_cast<size_t>(end - storage_.get()); }
+
+   private:
+    std::unique_ptr<char[]> storage_;
+    size_t capacity_ = 0;
+    size_t fill_ = 0;
+  };
+
   void Reserve(size_t n);
   void Flush();
 
   ReplacedFile replaced_;
   std::FILE* file_ = nullptr;
-  std::vector<char> buffer_;
+  FillBuffer buffer_;
   uint64_t flushed_ = 0;
   bool failed_ = false;
 };
@@ -62,5 +91,9 @@ void WriteVec3(OutputFile& out, const Vec3& v, unsigned mode);
 
 // Appends "%lf" of v to s.
 void AppendFixed6(std::string& s, double v);
+
+// Writes "%.*f" of v with the given decimals at out, which has room for 400
+// characters; returns the end. The same characters as std::to_chars fixed.
+char* FormatFixed(char* out, double v, int decimals);
 
 }  // namespace zorvex

@@ -15,13 +15,18 @@ using IndexPair = std::array<int32_t, 2>;
 
 class EdgeTable {
  public:
-  // Room for 3n edges and 3n buckets; a hint of 0 acts as 1.
+  // Reported capacity 3n and 3n buckets; a hint of 0 acts as 1. Closed
+  // surfaces of n triangles have 3n/2 edges: room for those is taken at once.
   explicit EdgeTable(uint32_t sizeHint);
+  // The same figures, with room taken for expectedEdges only.
+  EdgeTable(uint32_t sizeHint, uint64_t expectedEdges);
 
   int IsValid() const { return 1; }
   int Count() const { return static_cast<int>(vertices_.size()); }
   uint32_t Capacity() const { return capacity_; }
-  uint32_t HashSize() const { return chains_.Size(); }
+  // The bucket count and byte-hash bucket of the table's chained form; the
+  // lookup goes through open slots, where only exact pairs match.
+  uint32_t HashSize() const { return hashSize_; }
   uint32_t BucketOf(int32_t a, int32_t b) const;
 
   int FindOrAdd(int32_t a, int32_t b);
@@ -31,13 +36,16 @@ class EdgeTable {
   const IndexPair& Vertices(int e) const { return vertices_[e]; }
   const IndexPair& Triangles(int e) const { return triangles_[e]; }
   void Mark(int e) { flags_[e] |= 1u; }
-  int IsMarked(int e) const { return static_cast<int>(flags_[e] & 1u); }
+  int IsMarked(int e) const { return flags_[e] & 1; }
 
  private:
+  uint64_t HashOf(int e) const;
+
   std::vector<IndexPair> vertices_;
   std::vector<IndexPair> triangles_;
-  std::vector<uint32_t> flags_;
-  BucketChains chains_;
+  std::vector<uint8_t> flags_;
+  OpenSlots slots_;
+  uint32_t hashSize_;
   uint32_t capacity_;
 };
 

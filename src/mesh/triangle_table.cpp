@@ -8,6 +8,9 @@ namespace {
 
 uint32_t EffectiveHint(uint32_t n) { return n == 0 ? 1 : n; }
 
+// Bucket counts wrap at 32 bits; 0 becomes 1.
+uint32_t BucketCount(uint32_t n) { return n == 0 ? 1 : n; }
+
 IndexTriple SortedKey(int32_t a, int32_t b, int32_t c) {
   if (a > b) std::swap(a, b);
   if (b > c) std::swap(b, c);
@@ -15,31 +18,55 @@ IndexTriple SortedKey(int32_t a, int32_t b, int32_t c) {
   return {a, b, c};
 }
 
+uint64_t KeyHash(const IndexTriple& k) {
+  uint64_t ab = static_cast<uint64_t>(static_cast<uint32_t>(k[0])) << 32 | static_cast<uint32_t>(k[1]);
+  return MixBits(ab ^ MixBits(static_cast<uint32_t>(k[2])));
+}
+
 }  // namespace
 
 TriangleTable::TriangleTable(uint32_t sizeHint)
-    : chains_(2u * EffectiveHint(sizeHint)), capacity_(EffectiveHint(sizeHint)) {}
+    : slots_(EffectiveHint(sizeHint)), hashSize_(BucketCount(2u * EffectiveHint(sizeHint))), capacity_(EffectiveHint(sizeHint)) {
+  vertices_.reserve(EffectiveHint(sizeHint));
+  edges_.reserve(EffectiveHint(sizeHint));
+}
 
 uint32_t TriangleTable::BucketOf(int32_t a, int32_t b, int32_t c) const {
   IndexTriple k = SortedKey(a, b, c);
-  uint32_t size = chains_.Size();
+  uint32_t size = hashSize_;
   uint32_t h = HashInt(0, k[0], size);
   h = HashInt(h, k[1], size);
   return HashInt(h, k[2], size);
 }
 
+uint64_t TriangleTable::HashOf(int t) const {
+  const IndexTriple& v = vertices_[static_cast<size_t>(t)];
+  return KeyHash(SortedKey(v[0], v[1], v[2]));
+}
+
 int TriangleTable::FindOrAdd(int32_t a, int32_t b, int32_t c) {
   IndexTriple key = SortedKey(a, b, c);
-  uint32_t h = BucketOf(a, b, c);
-  for (int32_t i = chains_.Head(h); i >= 0; i = chains_.Next(i)) {
-    const IndexTriple& v = vertices_[i];
-    if (SortedKey(v[0], v[1], v[2]) == key) return i;
-  }
+  size_t slot = 0;
+  int32_t found = slots_.Find(KeyHash(key), [&](int32_t i) {
+    const IndexTriple& v = vertices_[static_cast<size_t>(i)];
+    return SortedKey(v[0], v[1], v[2]) == key;
+  }, slot);
+  if (found >= 0) return found;
+  return Store(a, b, c, slot);
+}
+
+int TriangleTable::AddNew(int32_t a, int32_t b, int32_t c) {
+  size_t slot = 0;
+  slots_.Find(KeyHash(SortedKey(a, b, c)), [](int32_t) { return false; }, slot);
+  return Store(a, b, c, slot);
+}
+
+int TriangleTable::Store(int32_t a, int32_t b, int32_t c, size_t slot) {
   int index = Count();
   if (static_cast<uint32_t>(index) >= capacity_) capacity_ += 10;
   vertices_.push_back({a, b, c});
   edges_.push_back({-1, -1, -1});
-  chains_.Push(index, h);
+  slots_.Insert(slot, index, [this](int t) { return HashOf(t); });
   return index;
 }
 

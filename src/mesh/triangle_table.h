@@ -14,18 +14,24 @@ using IndexTriple = std::array<int32_t, 3>;
 
 class TriangleTable {
  public:
-  // Room for n triangles and 2n buckets; a hint of 0 acts as 1.
+  // Room for n triangles (reported capacity n, 2n buckets); a hint of 0 acts as 1.
   explicit TriangleTable(uint32_t sizeHint);
 
   int IsValid() const { return 1; }
   int Count() const { return static_cast<int>(vertices_.size()); }
   uint32_t Capacity() const { return capacity_; }
-  uint32_t HashSize() const { return chains_.Size(); }
+  // The bucket count and byte-hash bucket of the table's chained form. The
+  // lookup itself goes through open slots: only exact keys match, so the
+  // hashing never shows in what the table holds.
+  uint32_t HashSize() const { return hashSize_; }
   uint32_t BucketOf(int32_t a, int32_t b, int32_t c) const;
 
   // Index of the triangle with the same set of vertex indices, or a new one
   // stored in the order given.
   int FindOrAdd(int32_t a, int32_t b, int32_t c);
+  // A triangle the caller knows is not stored yet (one of its edges is new):
+  // stored without comparing it to any other.
+  int AddNew(int32_t a, int32_t b, int32_t c);
   int SetEdges(int32_t e0, int32_t e1, int32_t e2, int t);
   // Swaps the first two vertex indices; the edge triple is left as it was.
   int Flip(int t);
@@ -34,9 +40,13 @@ class TriangleTable {
   const IndexTriple& Edges(int t) const { return edges_[t]; }
 
  private:
+  int Store(int32_t a, int32_t b, int32_t c, size_t slot);
+  uint64_t HashOf(int t) const;
+
   std::vector<IndexTriple> vertices_;
   std::vector<IndexTriple> edges_;
-  BucketChains chains_;
+  OpenSlots slots_;
+  uint32_t hashSize_;
   uint32_t capacity_;
 };
 

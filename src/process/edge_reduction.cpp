@@ -1,8 +1,7 @@
 #include "process/edge_reduction.h"
 
-#include <cmath>
-
 #include "core/console.h"
+#include "process/normals.h"
 
 namespace zorvex {
 
@@ -14,14 +13,15 @@ void NormalOf(const ObjectMesh& mesh, int t, Vec3& n) {
   TriangleNormal(corners, n);
 }
 
-bool IsFeatureEdge(const ObjectMesh& mesh, int e, double edgeAngle) {
-  if (edgeAngle <= 0) return true;
+// The normals are formed per edge rather than kept per triangle: a cache would
+// stay alive while the feature tables fill, at the object's peak of memory.
+bool IsFeatureEdge(const ObjectMesh& mesh, const AngleTest& test, int e) {
   const IndexPair& slots = mesh.edges.Triangles(e);
   if (slots[0] == -1 || slots[1] == -1) return true;
   Vec3 na, nb;
   NormalOf(mesh, slots[0], na);
   NormalOf(mesh, slots[1], nb);
-  return std::fabs(Vec3Angle(na, nb)) >= edgeAngle;
+  return test.AtLeast(na, nb);
 }
 
 }  // namespace
@@ -30,9 +30,11 @@ void ReduceEdges(ObjectMesh& mesh, FeatureEdges& features, const Settings& setti
   bool verbose = settings.verbose.value;
   if (verbose) Error("Reducing Edge List started ...      \n");
   int count = mesh.edges.Count();
+  double edgeAngle = settings.edgeAngle.value;
+  AngleTest test(edgeAngle);
   for (int e = 0; e < count; ++e) {
     if (verbose) ShowProgress(static_cast<unsigned>(e), static_cast<unsigned>(count));
-    if (!IsFeatureEdge(mesh, e, settings.edgeAngle.value)) continue;
+    if (edgeAngle > 0 && !IsFeatureEdge(mesh, test, e)) continue;
     const IndexPair& ends = mesh.edges.Vertices(e);
     int fa = features.vertices.FindOrAdd(mesh.vertices.At(ends[0]));
     int fb = features.vertices.FindOrAdd(mesh.vertices.At(ends[1]));

@@ -10,7 +10,8 @@
 namespace zorvex {
 
 struct FeatureEdges {
-  explicit FeatureEdges(uint32_t sizeHint) : vertices(sizeHint), edges(sizeHint) {}
+  // Feature edges are usually few: their table starts small and grows.
+  explicit FeatureEdges(uint32_t sizeHint) : vertices(sizeHint), edges(sizeHint, 0) {}
   VertexTable vertices;
   EdgeTable edges;
 };

@@ -6,10 +6,14 @@ int AddMeshTriangle(ObjectMesh& mesh, const Vec3& p0, const Vec3& p1, const Vec3
   int a = mesh.vertices.FindOrAdd(p0);
   int b = mesh.vertices.FindOrAdd(p1);
   int c = mesh.vertices.FindOrAdd(p2);
-  int t = mesh.triangles.FindOrAdd(a, b, c);
+  int edgesBefore = mesh.edges.Count();
   int e0 = mesh.edges.FindOrAdd(a, b);
   int e1 = mesh.edges.FindOrAdd(b, c);
   int e2 = mesh.edges.FindOrAdd(c, a);
+  // A stored triangle has all three edges stored, so a new edge means a new
+  // triangle. The tables are independent: the order of the lookups changes
+  // no index.
+  int t = mesh.edges.Count() > edgesBefore ? mesh.triangles.AddNew(a, b, c) : mesh.triangles.FindOrAdd(a, b, c);
   mesh.vertices.AddTriangle(t, a);
   mesh.vertices.AddTriangle(t, b);
   mesh.vertices.AddTriangle(t, c);

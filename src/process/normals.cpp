@@ -1,5 +1,7 @@
 #include "process/normals.h"
 
+#include <cmath>
+
 namespace zorvex {
 
 namespace {
@@ -9,6 +11,11 @@ void NormalOf(const VertexTable& vertices, const IndexTriple& triple, Vec3& n) {
   vertices.Corners(triple.data(), corners);
   TriangleNormal(corners, n);
 }
+
+// Far wider than the few units in the last place by which acos, the degree
+// factor and cos can miss: acos changes at least as fast as its argument, so
+// a cosine this far from the threshold's is an angle clearly on one side.
+constexpr double kCosineMargin = 1e-9;
 
 }  // namespace
 
@@ -22,6 +29,60 @@ void SmoothedNormals(const VertexTable& vertices, const TriangleTable& triangles
       Vec3 neighbour;
       NormalOf(vertices, triangles.Vertices(vertices.Node(node).value), neighbour);
       if (Vec3Angle(own, neighbour) < angle) Vec3Add(out[k], out[k], neighbour);
+    }
+    Vec3Normalize(out[k]);
+  }
+}
+
+AngleTest::AngleTest(double angle) : angle_(angle) {
+  // Outside (0, 180) every decision goes the exact way; NaN fails the test too.
+  if (!(angle > 0 && angle < 180)) return;
+  double threshold = std::cos(angle / 57.29577951308232);
+  quick_ = true;
+  lower_ = threshold - kCosineMargin;
+  upper_ = threshold + kCosineMargin;
+}
+
+AngleTest::Verdict AngleTest::Quick(const Vec3& a, const Vec3& b) const {
+  if (!quick_) return kUndecided;
+  // The cosine exactly as Vec3Angle forms it.
+  double p = Vec3Length(a) * Vec3Length(b);
+  if (p == 0) return kUndecided;
+  double c = Vec3Dot(a, b) / p;
+  if (c > upper_) return kBelow;
+  if (c < lower_) return kAtLeast;
+  return kUndecided;  // also NaN
+}
+
+bool AngleTest::Below(const Vec3& a, const Vec3& b) const {
+  Verdict v = Quick(a, b);
+  if (v != kUndecided) return v == kBelow;
+  return Vec3Angle(a, b) < angle_;
+}
+
+bool AngleTest::AtLeast(const Vec3& a, const Vec3& b) const {
+  Verdict v = Quick(a, b);
+  if (v != kUndecided) return v == kAtLeast;
+  return std::fabs(Vec3Angle(a, b)) >= angle_;
+}
+
+TriangleNormals::TriangleNormals(const VertexTable& vertices, const TriangleTable& triangles) {
+  int count = triangles.Count();
+  normals_.resize(static_cast<size_t>(count));
+  for (int t = 0; t < count; ++t) NormalOf(vertices, triangles.Vertices(t), normals_[static_cast<size_t>(t)]);
+}
+
+NormalSmoother::NormalSmoother(const VertexTable& vertices, const TriangleTable& triangles, double angle)
+    : vertices_(vertices), triangles_(triangles), normals_(vertices, triangles), test_(angle) {}
+
+void NormalSmoother::Corners(int t, Vec3 out[3]) const {
+  const IndexTriple& triple = triangles_.Vertices(t);
+  const Vec3& own = normals_.Of(t);
+  for (int k = 0; k < 3; ++k) {
+    out[k] = Vec3{};
+    for (int32_t node = vertices_.TrianglesOf(triple[k]); node >= 0; node = vertices_.Node(node).next) {
+      const Vec3& neighbour = normals_.Of(vertices_.Node(node).value);
+      if (test_.Below(own, neighbour)) Vec3Add(out[k], out[k], neighbour);
     }
     Vec3Normalize(out[k]);
   }

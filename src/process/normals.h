@@ -1,6 +1,8 @@
 // Smoothed corner normals of one triangle.
 #pragma once
 
+#include <vector>
+
 #include "mesh/triangle_table.h"
 #include "mesh/vertex_table.h"
 
@@ -10,5 +12,54 @@ namespace zorvex {
 // normal lies strictly within angle degrees of this triangle's own normal.
 void SmoothedNormals(const VertexTable& vertices, const TriangleTable& triangles, const IndexTriple& triple,
                      Vec3 out[3], double angle);
+
+// The decision of Vec3Angle(a, b) against a fixed angle in degrees, bit for
+// bit, mostly without acos: the cosine is compared with the threshold's, and
+// only within a small margin of it (or for zero, non-finite or odd input) is
+// the angle computed exactly.
+class AngleTest {
+ public:
+  explicit AngleTest(double angle);
+
+  // Vec3Angle(a, b) < angle.
+  bool Below(const Vec3& a, const Vec3& b) const;
+  // std::fabs(Vec3Angle(a, b)) >= angle.
+  bool AtLeast(const Vec3& a, const Vec3& b) const;
+
+ private:
+  enum Verdict { kBelow, kAtLeast, kUndecided };
+  Verdict Quick(const Vec3& a, const Vec3& b) const;
+
+  double angle_;
+  bool quick_ = false;
+  double lower_ = 0;  // cosines below this are at least the angle
+  double upper_ = 0;  // cosines above this are below it
+};
+
+// The normal of every triangle of an object, computed once (after any
+// flips) and shared by every corner, the feature-edge pass and the writers.
+class TriangleNormals {
+ public:
+  TriangleNormals(const VertexTable& vertices, const TriangleTable& triangles);
+  // TriangleNormal of triangle t's corners.
+  const Vec3& Of(int t) const { return normals_[static_cast<size_t>(t)]; }
+
+ private:
+  std::vector<Vec3> normals_;
+};
+
+// SmoothedNormals of triangle t over precomputed normals: the same sums in
+// the same order, so the same bits.
+class NormalSmoother {
+ public:
+  NormalSmoother(const VertexTable& vertices, const TriangleTable& triangles, double angle);
+  void Corners(int t, Vec3 out[3]) const;
+
+ private:
+  const VertexTable& vertices_;
+  const TriangleTable& triangles_;
+  TriangleNormals normals_;
+  AngleTest test_;
+};
 
 }  // namespace zorvex

@@ -1,5 +1,7 @@
 #include "formats/raw/raw_writer.h"
 
+#include <optional>
+
 #include "core/console.h"
 #include "formats/object_name.h"
 #include "process/normals.h"
@@ -12,6 +14,8 @@ void RawWriter::WriteBody(ObjectData& object, const Settings& settings, bool ver
   const VertexTable& vertices = object.vertices;
   const TriangleTable& triangles = object.triangles;
   int count = triangles.Count();
+  std::optional<NormalSmoother> smoother;
+  if (smooth) smoother.emplace(vertices, triangles, settings.smoothAngle.value);
   for (int t = 0; t < count; ++t) {
     if (verbose) ShowProgress(static_cast<unsigned>(t), static_cast<unsigned>(count));
     const IndexTriple& corners = triangles.Vertices(t);
@@ -22,7 +26,7 @@ void RawWriter::WriteBody(ObjectData& object, const Settings& settings, bool ver
     WriteVec3(out_, vertices.At(corners[2]), 0);
     if (smooth) {
       Vec3 normals[3];
-      SmoothedNormals(vertices, triangles, corners, normals, settings.smoothAngle.value);
+      smoother->Corners(t, normals);
       for (const Vec3& n : normals) {
         out_.Char(' ');
         WriteVec3(out_, n, 0);

@@ -17,6 +17,18 @@ bool SmoothCorners(const VertexTable& vertices, const TriangleTable& triangles, 
   return !(Vec3Equal(normals[0], normals[1]) && Vec3Equal(normals[1], normals[2]));
 }
 
+std::optional<NormalSmoother> CornerSmoother(const VertexTable& vertices, const TriangleTable& triangles,
+                                             double smoothAngle) {
+  if (smoothAngle <= 0) return std::nullopt;
+  return std::optional<NormalSmoother>(std::in_place, vertices, triangles, smoothAngle);
+}
+
+bool SmoothCorners(const std::optional<NormalSmoother>& smoother, int t, Vec3 normals[3]) {
+  if (!smoother) return false;
+  smoother->Corners(t, normals);
+  return !(Vec3Equal(normals[0], normals[1]) && Vec3Equal(normals[1], normals[2]));
+}
+
 void WriteCornerList(OutputFile& out, const VertexTable& vertices, const IndexTriple& corners, const Vec3* normals) {
   for (int k = 0; k < 3; ++k) {
     if (k > 0) out.Text(", ");

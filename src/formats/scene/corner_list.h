@@ -2,9 +2,12 @@
 // directions written "< x,y,z >", and the flat-or-smooth corner lists.
 #pragma once
 
+#include <optional>
+
 #include "formats/text_output.h"
 #include "mesh/triangle_table.h"
 #include "mesh/vertex_table.h"
+#include "process/normals.h"
 
 namespace zorvex {
 
@@ -15,6 +18,12 @@ void WriteAngleVector(OutputFile& out, const Vec3& v);
 // false for a flat one (no smoothing, or three corner normals within 1e-06).
 bool SmoothCorners(const VertexTable& vertices, const TriangleTable& triangles, const IndexTriple& corners,
                    double smoothAngle, Vec3 normals[3]);
+
+// The same decision for triangle t of a whole object, with the triangle
+// normals computed once: CornerSmoother is empty when the angle is not positive.
+std::optional<NormalSmoother> CornerSmoother(const VertexTable& vertices, const TriangleTable& triangles,
+                                             double smoothAngle);
+bool SmoothCorners(const std::optional<NormalSmoother>& smoother, int t, Vec3 normals[3]);
 
 // The corners, each followed by its normal when normals is given, joined by ", ".
 void WriteCornerList(OutputFile& out, const VertexTable& vertices, const IndexTriple& corners, const Vec3* normals);

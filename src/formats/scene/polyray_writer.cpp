@@ -12,11 +12,12 @@ void PolyrayWriter::WriteBody(ObjectData& object, const Settings& settings, bool
   double smoothAngle = settings.smoothAngle.value;
   out_.Text("define ").Text(SanitizedName(object.entry)).Text(" object\n{\n");
   int count = triangles.Count();
+  std::optional<NormalSmoother> smoother = CornerSmoother(vertices, triangles, smoothAngle);
   for (int i = 0; i < count; ++i) {
     if (verbose) ShowProgress(i, count);
     const IndexTriple& t = triangles.Vertices(i);
     Vec3 normals[3];
-    bool smooth = SmoothCorners(vertices, triangles, t, smoothAngle, normals);
+    bool smooth = SmoothCorners(smoother, i, normals);
     out_.Text(i == 0 ? "\t  " : "\t+ ");
     out_.Text(smooth ? "object { patch " : "object { polygon 3, ");
     WriteCornerList(out_, vertices, t, smooth ? normals : nullptr);

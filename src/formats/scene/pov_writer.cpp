@@ -13,11 +13,12 @@ void PovMeshWriter::WriteBody(ObjectData& object, const Settings& settings, bool
   const TriangleTable& triangles = object.triangles;
   double angle = settings.smoothAngle.value;
   int count = triangles.Count();
+  std::optional<NormalSmoother> smoother = CornerSmoother(vertices, triangles, angle);
   for (int t = 0; t < count; ++t) {
     if (verbose) ShowProgress(static_cast<unsigned>(t), static_cast<unsigned>(count));
     const IndexTriple& corners = triangles.Vertices(t);
     Vec3 normals[3];
-    bool smooth = SmoothCorners(vertices, triangles, corners, angle, normals);
+    bool smooth = SmoothCorners(smoother, t, normals);
     out_.Text(smooth ? "\tsmooth_triangle { " : "\ttriangle { ");
     WriteCornerList(out_, vertices, corners, smooth ? normals : nullptr);
     out_.Text("}\n");
