@@ -139,7 +139,7 @@ struct Source {
 
 void PrintTo(const Source& s, std::ostream* out) { *out << s.path << " " << s.options; }
 
-// The shipped sample and every real 3DS and RAW file of the fixtures.
+// The shipped sample and every real file of the fixtures: 3DS, RAW, OBJ, STL.
 std::vector<Source> Sources() {
   std::vector<Source> sources = {{"examples/chess.raw", ""}};
   std::vector<fs::path> files;
@@ -151,6 +151,8 @@ std::vector<Source> Sources() {
     std::string relative = "tests/fixtures/realdata/" + file.filename().string();
     if (extension == ".raw") sources.push_back({relative, ""});
     if (extension == ".3ds") sources.push_back({relative, "/i1"});
+    if (extension == ".obj") sources.push_back({relative, "/i3"});
+    if (extension == ".stl") sources.push_back({relative, "/i4"});
   }
   return sources;
 }
@@ -174,7 +176,11 @@ class TodayReaders : public ::testing::TestWithParam<Source> {
     const Source& s = GetParam();
     RunResult r = RunZorvex("'" + s.Name() + "' " + type + " " + s.options, dir_.path());
     EXPECT_EQ(r.status, 0) << type << r.err;
-    return s.Base() + "." + extension;
+    // An output in the input's own format is written as "$$$", never over the input.
+    std::string inputExtension = fs::path(s.path).extension().string();
+    std::transform(inputExtension.begin(), inputExtension.end(), inputExtension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return (inputExtension == "." + extension ? std::string("$$$") : s.Base()) + "." + extension;
   }
 
   ScratchDir dir_;
