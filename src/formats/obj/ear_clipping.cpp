@@ -61,13 +61,9 @@ void AppendFan(const std::vector<int>& ring, std::vector<CornerIndices>& triangl
   for (size_t k = 1; k + 1 < ring.size(); ++k) triangles.push_back({ring[0], ring[k], ring[k + 1]});
 }
 
-// Point tests allowed per polygon before the rest is split as a fan: keeps a
-// hostile file of one huge face from taking quadratic time and more.
-constexpr uint64_t kWorkLimit = uint64_t{1} << 26;
-
 }  // namespace
 
-void SplitPolygon(std::span<const Vec3> corners, std::vector<CornerIndices>& triangles) {
+void SplitPolygon(std::span<const Vec3> corners, std::vector<CornerIndices>& triangles, uint64_t& budget) {
   const int n = static_cast<int>(corners.size());
   if (n < 3) return;
   if (n == 3) {
@@ -87,14 +83,12 @@ void SplitPolygon(std::span<const Vec3> corners, std::vector<CornerIndices>& tri
     prev[i] = (i + n - 1) % n;
     next[i] = (i + 1) % n;
   }
-  uint64_t work = 0;
-
   auto isEar = [&](int i) {
     const int a = prev[i], c = next[i];
     if (Turn(p[a], p[i], p[c]) <= 0) return false;
     // Only a corner that turns the other way (or not at all) can lie inside.
     for (int j = next[c]; j != a; j = next[j]) {
-      ++work;
+      if (budget > 0) --budget;
       const Point2& q = p[j];
       if (Turn(p[prev[j]], q, p[next[j]]) > 0) continue;
       if (SamePoint(q, p[a]) || SamePoint(q, p[i]) || SamePoint(q, p[c])) continue;
@@ -114,7 +108,7 @@ void SplitPolygon(std::span<const Vec3> corners, std::vector<CornerIndices>& tri
   int i = 1;
   int misses = 0;
   while (remaining > 3) {
-    if (work > kWorkLimit) {
+    if (budget == 0) {
       std::vector<int> ring;
       for (int k = 0, j = i; k < remaining; ++k, j = next[j]) ring.push_back(j);
       AppendFan(ring, triangles);

@@ -111,7 +111,8 @@ void OnObject(void* user, const char* name) {
 
 class ObjObjectIntake {
  public:
-  ObjObjectIntake(const ObjContents& contents, InputRun& run) : points_(contents.points), run_(run) {}
+  ObjObjectIntake(const ObjContents& contents, InputRun& run, uint64_t splitBudget)
+      : points_(contents.points), run_(run), splitBudget_(splitBudget) {}
 
   void Take(const ObjObject& source) {
     InputObject object;
@@ -148,12 +149,13 @@ class ObjObjectIntake {
     corners_.clear();
     for (int point : face) corners_.push_back(points_[static_cast<size_t>(point)]);
     split_.clear();
-    SplitPolygon(corners_, split_);
+    SplitPolygon(corners_, split_, splitBudget_);
     for (const CornerIndices& t : split_) run_.TakeTriangle(object, triangle++, corners_[t[0]], corners_[t[1]], corners_[t[2]]);
   }
 
   const std::vector<Vec3>& points_;
   InputRun& run_;
+  uint64_t splitBudget_;
   std::vector<Vec3> corners_;
   std::vector<CornerIndices> split_;
 };
@@ -182,7 +184,9 @@ int ReadObjData(const uint8_t* data, size_t size, const Settings& settings, Obje
       std::string warnings, errors;
       tinyobj::LoadObjWithCallback(stream, callbacks, &contents, nullptr, &warnings, &errors);
     }
-    ObjObjectIntake intake(contents, run);
+    // Generous for every real concave polygon, and linear in the file's size.
+    const uint64_t splitBudget = (uint64_t{1} << 26) + 64 * uint64_t{text.size()};
+    ObjObjectIntake intake(contents, run, splitBudget);
     for (const ObjObject& object : contents.objects) {
       if (!object.faceSizes.empty()) intake.Take(object);
     }

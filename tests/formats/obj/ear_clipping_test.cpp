@@ -8,9 +8,9 @@
 namespace zorvex {
 namespace {
 
-std::vector<CornerIndices> Split(const std::vector<Vec3>& corners) {
+std::vector<CornerIndices> Split(const std::vector<Vec3>& corners, uint64_t budget = 1 << 20) {
   std::vector<CornerIndices> triangles;
-  SplitPolygon(corners, triangles);
+  SplitPolygon(corners, triangles, budget);
   return triangles;
 }
 
@@ -94,16 +94,24 @@ TEST(EarClipping, CrossingAndHugeOutlinesStillEnd) {
   EXPECT_EQ(Split({{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}}).size(), 2u);
   // All corners on one point.
   EXPECT_EQ(Split(std::vector<Vec3>(6, Vec3{1, 1, 1})).size(), 4u);
-  // A comb of 20000 teeth: far past the work allowed for clipping.
+  // A comb of 2000 teeth clips within a generous budget and keeps its area;
+  // with the budget spent the rest becomes a fan, still one triangle per corner.
   std::vector<Vec3> comb;
-  const int teeth = 20000;
+  const int teeth = 2000;
   for (int k = 0; k < teeth; ++k) {
     comb.push_back({2.0 * k, 1, 0});
     comb.push_back({2.0 * k + 1, 2, 0});
   }
   comb.push_back({2.0 * teeth, 0, 0});
   comb.push_back({0, 0, 0});
-  EXPECT_EQ(Split(comb).size(), comb.size() - 2);
+  // By the shoelace formula: 3 per tooth, less half a unit where the last
+  // tooth runs down to the far corner.
+  const double area = 3.0 * teeth - 0.5;
+  const auto clipped = Split(comb, uint64_t{1} << 32);
+  EXPECT_EQ(clipped.size(), comb.size() - 2);
+  EXPECT_NEAR(TotalArea(comb, clipped), area, 1e-6);
+  EXPECT_EQ(Split(comb, 1000).size(), comb.size() - 2);
+  EXPECT_EQ(Split(comb, 0).size(), comb.size() - 2);
 }
 
 }  // namespace
