@@ -101,19 +101,19 @@ Mesh ScriptReport(const std::string& text) {
   return m;
 }
 
+// "Faces: N" and the "Minimum point (x y z)" / "Maximum point (x y z)" of
+// assimp info.
 Mesh AssimpReport(const std::string& text) {
   Mesh m;
   m.triangles = -1;
   std::smatch match;
   if (std::regex_search(text, match, std::regex(R"(\nFaces:\s+(\d+))"))) m.triangles = std::stol(match[1]);
   const std::string number = R"((-?[0-9.]+(?:e[-+]?\d+)?))";
-  std::regex point("point\\s+\\(" + number + " " + number + " " + number + "\\)");
-  if (std::regex_search(text, match, std::regex("Minimum " + std::string("point\\s+\\(") + number + " " + number +
-                                                " " + number + "\\)"))) {
+  const std::string point = "point\\s+\\(" + number + " " + number + " " + number + "\\)";
+  if (std::regex_search(text, match, std::regex("Minimum " + point))) {
     for (int k = 0; k < 3; ++k) m.min[k] = std::stod(match[k + 1]);
   }
-  if (std::regex_search(text, match, std::regex("Maximum " + std::string("point\\s+\\(") + number + " " + number +
-                                                " " + number + "\\)"))) {
+  if (std::regex_search(text, match, std::regex("Maximum " + point))) {
     for (int k = 0; k < 3; ++k) m.max[k] = std::stod(match[k + 1]);
   }
   return m;
