@@ -101,19 +101,25 @@ Mesh ScriptReport(const std::string& text) {
   return m;
 }
 
+// "Minimum point (x y z)" or "Maximum point (x y z)", the numbers captured.
+std::regex PointPattern(const std::string& which) {
+  std::string pattern = which;
+  pattern.append(" point\\s+\\(");
+  for (int k = 0; k < 3; ++k) pattern.append(k > 0 ? " " : "").append(R"((-?[0-9.]+(?:e[-+]?\d+)?))");
+  pattern.append("\\)");
+  return std::regex(pattern);
+}
+
+// "Faces: N" and the bounds of assimp info.
 Mesh AssimpReport(const std::string& text) {
   Mesh m;
   m.triangles = -1;
   std::smatch match;
   if (std::regex_search(text, match, std::regex(R"(\nFaces:\s+(\d+))"))) m.triangles = std::stol(match[1]);
-  const std::string number = R"((-?[0-9.]+(?:e[-+]?\d+)?))";
-  std::regex point("point\\s+\\(" + number + " " + number + " " + number + "\\)");
-  if (std::regex_search(text, match, std::regex("Minimum " + std::string("point\\s+\\(") + number + " " + number +
-                                                " " + number + "\\)"))) {
+  if (std::regex_search(text, match, PointPattern("Minimum"))) {
     for (int k = 0; k < 3; ++k) m.min[k] = std::stod(match[k + 1]);
   }
-  if (std::regex_search(text, match, std::regex("Maximum " + std::string("point\\s+\\(") + number + " " + number +
-                                                " " + number + "\\)"))) {
+  if (std::regex_search(text, match, PointPattern("Maximum"))) {
     for (int k = 0; k < 3; ++k) m.max[k] = std::stod(match[k + 1]);
   }
   return m;
@@ -159,12 +165,20 @@ std::vector<Source> Sources() {
 
 class TodayReaders : public ::testing::TestWithParam<Source> {
  protected:
+  // The quoted input file, the output type and the input type.
+  std::string Arguments(const std::string& type) const {
+    const Source& s = GetParam();
+    std::string args = "'";
+    args.append(s.Name()).append("' ").append(type).append(" ").append(s.options);
+    return args;
+  }
+
   // Converts the source in the scratch directory to RAW and returns the
   // triangles written; false when zorvex takes the file for no model.
   bool Written(Mesh& written) {
     const Source& s = GetParam();
     WriteFile(dir_ / s.Name(), ReadFile(fs::path(ZORVEX_SOURCE_DIR) / s.path));
-    RunResult r = RunZorvex("'" + s.Name() + "' /o0 " + s.options, dir_.path());
+    RunResult r = RunZorvex(Arguments("/o0"), dir_.path());
     if (r.status != 0) return false;
     bool rawInput = s.options.empty();
     written = RawTriangles(ReadFile(dir_ / (rawInput ? "$$$.raw" : s.Base() + ".raw")));
@@ -174,7 +188,7 @@ class TodayReaders : public ::testing::TestWithParam<Source> {
   // Converts the source to the output type; the path of its first file.
   std::string Convert(const std::string& type, const std::string& extension) {
     const Source& s = GetParam();
-    RunResult r = RunZorvex("'" + s.Name() + "' " + type + " " + s.options, dir_.path());
+    RunResult r = RunZorvex(Arguments(type), dir_.path());
     EXPECT_EQ(r.status, 0) << type << r.err;
     // An output in the input's own format is written as "$$$", never over the input.
     std::string inputExtension = fs::path(s.path).extension().string();
