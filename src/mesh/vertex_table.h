@@ -30,6 +30,13 @@ class VertexTable {
   // Index of the most recent stored vertex within 1e-06 of p in p's bucket,
   // or a new vertex. The bucket comes from the exact bytes, so points within
   // the tolerance but with other bits usually stay apart.
+  //
+  // The bucket function is weak and fixed (which points merge depends on
+  // it), so a file can put every point into one bucket. A bucket whose chain
+  // grows long is therefore also indexed by a grid of cells four times the
+  // tolerance wide: the points within the tolerance of p lie in p's cell or
+  // the neighbours it is near, and the most recent of them in p's bucket is
+  // the one the chain walk would have found.
   int FindOrAdd(const Vec3& p);
 
   // Records triangle t in v's list (once); 1, or -1 for a bad v.
@@ -44,11 +51,33 @@ class VertexTable {
   void Corners(const int32_t triple[3], CornerTriple& c) const;
 
  private:
+  struct CellKey {
+    uint32_t bucket;
+    int64_t cell[3];
+    bool operator==(const CellKey&) const = default;
+  };
+  struct CellSlot {
+    CellKey key;
+    int32_t head = -1;  // the most recent vertex of the cell; -1: a free slot
+  };
+
+  int FindInGrid(const Vec3& p, uint32_t bucket) const;
+  void IndexBucket(uint32_t bucket);
+  void AddToGrid(int32_t vertex, uint32_t bucket);
+  // The slot of key: its own, or the free one where it would go.
+  size_t SlotOf(const CellKey& key) const;
+
   std::vector<Vec3> positions_;
   std::vector<int32_t> triangleHeads_;
   std::vector<IndexNode> nodes_;
   BucketChains chains_;
   uint32_t capacity_;
+  // The grid of the long chains: for each bucket and cell the most recent
+  // vertex there, and for each vertex the one before it in its cell.
+  std::vector<uint8_t> gridded_;
+  std::vector<CellSlot> cells_;  // open addressing, a power of two long
+  size_t cellsUsed_ = 0;
+  std::vector<int32_t> cellNext_;
 };
 
 }  // namespace zorvex

@@ -88,6 +88,44 @@ TEST(PovBlobWriter, SpacesSpheresAlongEdgesAndFallsBackToMidpoints) {
   }
 }
 
+// An edge of more than 10000 spacings gets 9999 spheres at k / 10000 of its
+// length; the object is named once on standard error, however many such
+// edges it has. An edge of exactly 10000 spacings keeps its spheres at k
+// spacings. The triangle has edges of L, just over L and 1.
+TEST(PovBlobWriter, LimitsTheSpheresOfLongEdges) {
+  struct Case {
+    double length;      // L, radius 1 (spacing 0.25)
+    std::string tenth;  // the 10th sphere of the edge along x
+    std::string last;   // its 9999th and last
+    const char* message;
+  } cases[] = {
+      {2500.0, "\tsphere { < 2.500000,0.000000,0.000000 >, 1.000000 ,1.000000}",
+       "\tsphere { < 2499.750000,0.000000,0.000000 >, 1.000000 ,1.000000}", ""},
+      {2500.25, "\tsphere { < 2.500250,0.000000,0.000000 >, 1.000000 ,1.000000}",
+       "\tsphere { < 2499.999975,0.000000,0.000000 >, 1.000000 ,1.000000}", "Blob spacing limited in my_edge\n"},
+      {5e8, "\tsphere { < 500000.000000,0.000000,0.000000 >, 1.000000 ,1.000000}",
+       "\tsphere { < 499950000.000000,0.000000,0.000000 >, 1.000000 ,1.000000}", "Blob spacing limited in my_edge\n"},
+      // The third edge's length overflows to infinity: limited as well.
+      {1e300, "\tsphere { < " + FixedText(1e300 * (10 / 10000.0)) + ",0.000000,0.000000 >, 1.000000 ,1.000000}",
+       "\tsphere { < " + FixedText(1e300 * (9999 / 10000.0)) + ",0.000000,0.000000 >, 1.000000 ,1.000000}",
+       "Blob spacing limited in my_edge\n"},
+  };
+  for (const Case& c : cases) {
+    Settings s = Defaults();
+    TestObject edge("my edge", {{Vec3{0, 0, 0}, Vec3{c.length, 0, 0}, Vec3{0, 1, 0}}}, s);
+    PovBlobWriter writer;
+    ::testing::internal::CaptureStderr();
+    std::vector<std::string> lines = Lines(WriteAll(writer, {&edge}, s));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message) << c.length;
+    ASSERT_GE(lines.size(), 3u + 9999u);
+    EXPECT_EQ(lines[3 + 9], c.tenth) << c.length;
+    EXPECT_EQ(lines[3 + 9998], c.last) << c.length;
+    size_t edgeSpheres = 0;
+    for (const std::string& line : lines) edgeSpheres += line.ends_with(" ,1.000000}");
+    EXPECT_EQ(edgeSpheres, 9999u + 9999u + 3u) << c.length;
+  }
+}
+
 TEST(PovIncludeWriters, NameTheDeclarationAsPovRayAcceptsIt) {
   Settings s = Defaults();
   struct Case {

@@ -1,0 +1,194 @@
+// Bad inputs, as a user or an attacker would try them: each row gives what
+// is set up, the command line, and the expected console text, exit status
+// and files left in the folder afterwards (with their contents where they
+// matter). Every run has a hard time limit: a hang fails the row.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/e2e_util.h"
+
+namespace zorvex::e2e {
+namespace {
+
+const std::string kTri = "tri\n0 0 0 1 0 0 0 1 0\n";
+const std::string kTriRaw = "tri\r\n0.000000 0.000000 0.000000 1.000000 0.000000 0.000000 0.000000 1.000000 0.000000\r\n";
+
+bool IsRoot() { return ::geteuid() == 0; }
+
+// Runs the binary in dir under a time limit, as another user when asked
+// and the machine allows (root can switch to nobody).
+RunResult RunLimited(const fs::path& dir, const std::string& args, bool asNobody = false) {
+  fs::path outFile = dir / ".stdout", errFile = dir / ".stderr";
+  std::string user = asNobody && IsRoot() ? "setpriv --reuid=65534 --regid=65534 --clear-groups -- " : "";
+  std::string command = "cd '" + dir.string() + "' && timeout -s KILL 60 " + user + "'" + ZORVEX_BINARY + "' " + args +
+                        " >'" + outFile.string() + "' 2>'" + errFile.string() + "'";
+  int raw = std::system(command.c_str());
+  RunResult r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = AfterTitle(ReadFile(outFile));
+  r.err = ReadFile(errFile);
+  fs::remove(outFile);
+  fs::remove(errFile);
+  return r;
+}
+
+// "name" for every entry of the folder, sorted, a slash after folders.
+std::string Listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    names.push_back(e.path().lexically_relative(dir).string() + (fs::is_directory(e.symlink_status()) ? "/" : ""));
+  std::sort(names.begin(), names.end());
+  std::string all;
+  for (const auto& n : names) all += n + " ";
+  return all;
+}
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s += static_cast<char>(b);
+  return s;
+}
+
+// A 3DS main chunk header: id 0x4D4D and the given length, nothing else.
+std::string MainChunk(uint32_t length) {
+  return Bytes({0x4D, 0x4D, int(length & 0xFF), int((length >> 8) & 0xFF), int((length >> 16) & 0xFF),
+                int(length >> 24)});
+}
+
+struct Row {
+  const char* what;
+  std::function<void(const fs::path&)> setup;
+  std::string args;
+  std::string out, err;
+  int status;
+  std::string listing;                        // the folder afterwards
+  std::map<std::string, std::string> files{};  // contents that matter
+  bool asNobody = false;
+};
+
+TEST(BadInput, EachRowGivesItsMessageStatusAndFiles) {
+  const std::string notFound = "File not found\n";
+  std::vector<Row> rows = {
+      {"a directory as RAW input", [](const fs::path& d) { fs::create_directory(d / "m.raw"); }, "m", notFound, "", 1,
+       "m.raw/ "},
+      {"a directory as 3DS input", [](const fs::path& d) { fs::create_directory(d / "m.3ds"); }, "m /i1", notFound,
+       "", 1, "m.3ds/ "},
+      {"a directory as Imagine input", [](const fs::path& d) { fs::create_directory(d / "m.obj"); }, "m /i2",
+       notFound, "", 1, "m.obj/ "},
+      {"a FIFO as input", [](const fs::path& d) { ::mkfifo((d / "m.raw").c_str(), 0600); }, "m", notFound, "", 1,
+       "m.raw "},
+      {"a FIFO as verbose input: nothing read, no output",
+       [](const fs::path& d) { ::mkfifo((d / "m.raw").c_str(), 0600); }, "m /v /o0", notFound,
+       "RAW Input\nRAW Output\nSmooth Angle 70.000000\nEdge   Angle 1.000000\nRadius       1.000000\n"
+       "Sizing       1.000000\nNo swap\n",
+       1, "m.raw "},
+      {"/dev/zero as input", [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "z.raw"); }, "z", notFound,
+       "", 1, "z.raw "},
+      {"/dev/null as 3DS input", [](const fs::path& d) { fs::create_symlink("/dev/null", d / "z.3ds"); }, "z /i1",
+       notFound, "", 1, "z.3ds "},
+      {"a missing input", [](const fs::path&) {}, "none", notFound, "", 1, ""},
+      {"a zero-byte RAW file", [](const fs::path& d) { WriteFile(d / "e.raw", ""); }, "e /o0", "", "", 0,
+       "$$$.raw e.raw ", {{"$$$.raw", ""}}},
+      {"a zero-byte 3DS file", [](const fs::path& d) { WriteFile(d / "e.3ds", ""); }, "e /i1 /o0", "",
+       "No .3DS File\n", 1, "e.3ds "},
+      {"a zero-byte Imagine file", [](const fs::path& d) { WriteFile(d / "e.obj", ""); }, "e /i2 /o0", "",
+       "No .OBJ File\n", 1, "e.obj "},
+      {"a truncated 3DS header", [](const fs::path& d) { WriteFile(d / "t.3ds", "MM"); }, "t /i1 /o0", "",
+       "No .3DS File\n", 1, "t.3ds "},
+      {"a truncated Imagine header", [](const fs::path& d) { WriteFile(d / "t.obj", "FORM\0\0"); }, "t /i2 /o0",
+       "", "No .OBJ File\n", 1, "t.obj "},
+      {"a main chunk of length 0", [](const fs::path& d) { WriteFile(d / "c.3ds", MainChunk(0)); }, "c /i1 /o0", "",
+       "", 0, "c.3ds c.raw ", {{"c.raw", ""}}},
+      {"a main chunk of length 1", [](const fs::path& d) { WriteFile(d / "c.3ds", MainChunk(1)); }, "c /i1 /o0", "",
+       "", 0, "c.3ds c.raw ", {{"c.raw", ""}}},
+      {"a main chunk of length 5", [](const fs::path& d) { WriteFile(d / "c.3ds", MainChunk(5)); }, "c /i1 /o0", "",
+       "", 0, "c.3ds c.raw ", {{"c.raw", ""}}},
+      {"a main chunk of length 0xFFFFFFFF",
+       [](const fs::path& d) { WriteFile(d / "c.3ds", MainChunk(0xFFFFFFFFu) + MainChunk(0xFFFFFFFFu)); },
+       "c /i1 /o0", "", "", 0, "c.3ds c.raw ", {{"c.raw", ""}}},
+      {"a name line of two megabytes keeps 255 characters",
+       [](const fs::path& d) { WriteFile(d / "big.raw", std::string(2000000, 'a') + "\n0 0 0 1 0 0 0 1 0\n"); },
+       "big /o0", "", "", 0, "$$$.raw big.raw ",
+       {{"$$$.raw", std::string(255, 'a') +
+                        "\r\n0.000000 0.000000 0.000000 1.000000 0.000000 0.000000 0.000000 1.000000 0.000000\r\n"}}},
+      {"a triangle line of two megabytes reads its first nine numbers",
+       [](const fs::path& d) { WriteFile(d / "w.raw", "tri\n0 0 0 1 0 0 0 1 0" + std::string(2000000, ' ') + "7\n"); },
+       "w /o0", "", "", 0, "$$$.raw w.raw ", {{"$$$.raw", kTriRaw}}},
+      {"38 bytes that asked for gigabytes of blob",
+       [](const fs::path& d) { WriteFile(d / "big.raw", "big\n0 0 0 500000000 0 0 0 500000000 0\n"); }, "big /o9",
+       "", "Blob spacing limited in big\n", 0, "big.inc big.raw big.udo "},
+      {"an output on /dev/full",
+       [](const fs::path& d) {
+         WriteFile(d / "m.raw", kTri);
+         fs::create_symlink("/dev/full", d / "m.inc");
+       },
+       "m", "", "Error writing m.inc\n", 1, "m.inc m.raw m.udo "},
+      {"an output folder without write permission",
+       [](const fs::path& d) {
+         fs::create_directory(d / "ro");
+         WriteFile(d / "ro" / "m.raw", kTri);
+         fs::permissions(d / "ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+       },
+       "ro/m", "", "Error open ro/m.inc\nError open ro/m.udo\n", 1, "ro/ ro/m.raw ", {}, true},
+      {"an unreadable input",
+       [](const fs::path& d) {
+         WriteFile(d / "m.raw", kTri);
+         fs::permissions(d / "m.raw", fs::perms::none);
+       },
+       "m", notFound, "", 1, "m.raw ", {}, true},
+      {"an output that is the input itself",
+       [](const fs::path& d) { WriteFile(d / "$$$.raw", kTri); }, "'$$$' /o0", "", "Error open $$$.raw\n", 1,
+       "$$$.raw ", {{"$$$.raw", kTri}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ScratchDir dir;
+    fs::permissions(dir.path(), fs::perms::all);  // reachable by nobody
+    row.setup(dir.path());
+    if (row.asNobody && !IsRoot() && ::access((dir.path() / "m.raw").c_str(), R_OK) == 0 &&
+        std::string(row.what) == "an unreadable input") {
+      GTEST_SKIP() << "this user can read a file without permissions";
+    }
+    RunResult r = RunLimited(dir.path(), row.args, row.asNobody);
+    EXPECT_EQ(r.out, row.out);
+    EXPECT_EQ(r.err, row.err);
+    EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(Listing(dir.path()), row.listing);
+    for (const auto& [name, content] : row.files) EXPECT_EQ(ReadFile(dir / name), content) << name;
+    fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
+    if (fs::exists(dir / "ro")) fs::permissions(dir / "ro", fs::perms::owner_all, fs::perm_options::add);
+  }
+}
+
+// Option values with no sound result give the files of the defaults.
+TEST(BadInput, UnsoundOptionValuesGiveTheDefaultFiles) {
+  ScratchDir dir;
+  WriteFile(dir / "m.raw", "box\n0 0 0 2 0 0 0 2 0\n2 0 0 2 2 0 0 2 0\n0 0 0 0 2 0 0 0 2\n");
+  for (const char* output : {"/o2", "/o8", "/o9"}) {
+    ASSERT_EQ(RunLimited(dir.path(), std::string("m ") + output).status, 0);
+    std::string inc = ReadFile(dir / "m.inc"), udo = ReadFile(dir / "m.udo");
+    ASSERT_FALSE(inc.empty());
+    for (const char* option : {"/rinf", "/rnan", "/r0", "/r-1", "/x0", "/xnan", "/xinf", "/snan", "/sinf", "/enan",
+                               "/e-inf"}) {
+      RunResult r = RunLimited(dir.path(), std::string("m ") + output + " " + option);
+      EXPECT_EQ(r.status, 0) << output << " " << option;
+      EXPECT_EQ(r.err, "") << output << " " << option;
+      EXPECT_EQ(ReadFile(dir / "m.inc"), inc) << output << " " << option;
+      EXPECT_EQ(ReadFile(dir / "m.udo"), udo) << output << " " << option;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zorvex::e2e
