@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times zorvex against the floor program and assimp on generated torus models:
 # every row is run once per round, rounds alternate the rows, and the table
-# gives medians, ratios within the same rounds, and peak memory.
+# gives medians of wall and CPU (user + system) seconds, their ratios within
+# the same rounds, and peak memory. On a machine shared with other work the
+# CPU seconds are the steadier figure.
 # Usage: bench/run.sh [build-dir] [rounds] [triangle counts...]
 #        (default: build 5 1000000 3000000)
 set -euo pipefail
@@ -37,9 +39,9 @@ run_row() {  # size row
     "assimp 3ds") cmd=(assimp export m.3ds out.3ds) ;;
     *) read -r -a opts <<< "$row"; cmd=("$zorvex" m.raw "${opts[@]}") ;;
   esac
-  (cd "$dir" && /usr/bin/time -f '%e %M' -o time.txt "${cmd[@]}" >/dev/null 2>&1)
-  read -r seconds kib < "$dir/time.txt"
-  printf '%s\t%s\t%s\t%s\n' "$n" "$row" "$seconds" "$kib" >> "$results"
+  (cd "$dir" && /usr/bin/time -f '%e %U %S %M' -o time.txt "${cmd[@]}" >/dev/null 2>&1)
+  read -r seconds user system kib < "$dir/time.txt"
+  printf '%s\t%s\t%s\t%s\t%s\n' "$n" "$row" "$seconds" "$user $system" "$kib" >> "$results"
 }
 
 for n in "${sizes[@]}"; do
@@ -54,11 +56,12 @@ python3 - "$results" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'PY'
 import statistics, sys
 from collections import defaultdict
 path, cores, load = sys.argv[1:4]
-times, peaks, order, sizes = defaultdict(list), defaultdict(int), [], []
+times, cpus, peaks, order, sizes = defaultdict(list), defaultdict(list), defaultdict(int), [], []
 for line in open(path):
-    n, row, seconds, kib = line.rstrip("\n").split("\t")
+    n, row, seconds, cpu, kib = line.rstrip("\n").split("\t")
     n = int(n)
     times[n, row].append(float(seconds))
+    cpus[n, row].append(sum(float(x) for x in cpu.split()))
     peaks[n, row] = max(peaks[n, row], int(kib))
     if row not in order: order.append(row)
     if n not in sizes: sizes.append(n)
@@ -66,18 +69,23 @@ against = {"/o0": "floor 9", "/o1": "floor 18", "/o2": "floor 18", "/o2 /u": "/o
 print(f"{cores} cores, load average {load} at the end")
 for n in sizes:
     med = {row: statistics.median(times[n, row]) for row in order}
+    cpu = {row: statistics.median(cpus[n, row]) for row in order}
     print(f"\n{n} triangles, {len(times[n, order[0]])} alternating rounds")
-    print(f"| {'run':<11}| {'median s':>9} | {'ratio':>18} | {'peak MiB':>8} | {'bytes/tri':>9} |")
-    print(f"|{'-' * 12}|{'-' * 11}|{'-' * 20}|{'-' * 10}|{'-' * 11}|")
+    print(f"| {'run':<11}| {'wall s':>7} | {'cpu s':>7} | {'vs':<9}| {'wall ratio':>10} | {'cpu ratio':>9} | {'peak MiB':>8} | {'bytes/tri':>9} |")
+    print(f"|{'-' * 12}|{'-' * 9}|{'-' * 9}|{'-' * 10}|{'-' * 12}|{'-' * 11}|{'-' * 10}|{'-' * 11}|")
     for row in order:
-        ratio = ""
+        vs, wall_ratio, cpu_ratio = "", "", ""
         if row in against:
-            ratio = f"{med[row] / med[against[row]]:.2f}x {against[row]}"
+            vs = against[row]
+            wall_ratio = f"{med[row] / med[vs]:.2f}"
+            cpu_ratio = f"{cpu[row] / cpu[vs]:.2f}"
         kib = peaks[n, row]
-        print(f"| {row:<11}| {med[row]:>9.2f} | {ratio:>18} | {kib / 1024:>8.0f} | {kib * 1024 / n:>9.0f} |")
+        print(f"| {row:<11}| {med[row]:>7.2f} | {cpu[row]:>7.2f} | {vs:<9}| {wall_ratio:>10} | {cpu_ratio:>9} | {kib / 1024:>8.0f} | {kib * 1024 / n:>9.0f} |")
 if len(sizes) > 1:
     a, b = sizes[0], sizes[-1]
-    print(f"\ngrowth {b}/{a} triangles (median time ratio; {b / a:.1f} would be linear)")
+    print(f"\ngrowth {b}/{a} triangles (ratio of medians, wall and cpu; {b / a:.1f} would be linear)")
     for row in order:
-        print(f"  {row:<11} {statistics.median(times[b, row]) / statistics.median(times[a, row]):.2f}")
+        wall = statistics.median(times[b, row]) / statistics.median(times[a, row])
+        cpu = statistics.median(cpus[b, row]) / statistics.median(cpus[a, row])
+        print(f"  {row:<11} {wall:.2f} {cpu:.2f}")
 PY
