@@ -123,3 +123,44 @@ TEST(EdgeTable, SecondSlotHoldsTheLastTriangle) {
 
 }  // namespace
 }  // namespace zorvex
+
+namespace zorvex {
+namespace {
+
+// Far past the size hint, the tables grow and keep finding every key under
+// any order of its indices; a triangle stored with AddNew is found like one
+// stored with FindOrAdd.
+TEST(IndexTables, GrowPastTheHintAndFindEveryKey) {
+  struct Case {
+    uint32_t hint;
+    int count;
+    int32_t base;
+  } cases[] = {{1, 5000, 0}, {0, 3000, 1 << 30}, {2000, 2000, 7}, {16, 4000, 2147483647 - 20000}};
+  for (const Case& c : cases) {
+    TriangleTable triangles(c.hint);
+    EdgeTable edges(c.hint), grown(c.hint, 0);
+    for (int i = 0; i < c.count; ++i) {
+      // a is the smallest index of every key, and a different one each time.
+      int32_t a = c.base + i, b = a + 1 + (i * 7) % 97, d = c.base + i / 3;
+      int expected = triangles.Count();
+      int t = i % 2 ? triangles.AddNew(a, b, d + c.count + 1) : triangles.FindOrAdd(a, b, d + c.count + 1);
+      ASSERT_EQ(t, expected);
+      ASSERT_EQ(edges.FindOrAdd(a, b), i);
+      ASSERT_EQ(grown.FindOrAdd(b, a), i);
+    }
+    for (int i = 0; i < c.count; ++i) {
+      // a is the smallest index of every key, and a different one each time.
+      int32_t a = c.base + i, b = a + 1 + (i * 7) % 97, d = c.base + i / 3;
+      ASSERT_EQ(triangles.FindOrAdd(d + c.count + 1, a, b), i) << c.hint;
+      ASSERT_EQ(triangles.FindOrAdd(b, d + c.count + 1, a), i) << c.hint;
+      ASSERT_EQ(edges.FindOrAdd(b, a), i) << c.hint;
+      ASSERT_EQ(grown.FindOrAdd(a, b), i) << c.hint;
+    }
+    EXPECT_EQ(triangles.Count(), c.count);
+    EXPECT_EQ(edges.Count(), c.count);
+    EXPECT_EQ(grown.Count(), c.count);
+  }
+}
+
+}  // namespace
+}  // namespace zorvex

@@ -40,6 +40,25 @@ bool ScanFast(const char* text, double numbers[9], int& read) {
   return true;
 }
 
+// True when the text holds nine plain decimals (an optional minus, digits with
+// at most one point, at most 40 characters, each ended by white space or the
+// end), which ScanNineNumbers always reads all nine of: such a line is a
+// triangle line without converting a number.
+bool HasNinePlainNumbers(const char* s) {
+  for (int k = 0; k < 9; ++k) {
+    while (IsScanSpace(*s)) ++s;
+    const char* start = s;
+    if (*s == '-') ++s;
+    int digits = 0;
+    for (; IsDigit(*s); ++s) ++digits;
+    if (*s == '.')
+      for (++s; IsDigit(*s); ++s) ++digits;
+    if (digits == 0 || s - start > 40) return false;
+    if (*s != '\0' && !IsScanSpace(*s)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int ScanNineNumbers(const char* text, double numbers[9]) {
@@ -133,7 +152,17 @@ RawLineKind RawInput::ReadRawLine(std::string& name, CornerTriple& points, const
   return ClassifyRawLine(line_, name, points, settings.swapMode.value);
 }
 
-bool ScanRawFile(const Settings& settings, ObjectTable& table) {
+RawLineKind RawInput::ReadRawLineKind(std::string& name, CornerTriple& points, const Settings& settings) {
+  if (!ReadLine()) return EndOfFile;
+  size_t start = line_.find_first_not_of(' ');
+  if (start != std::string::npos) {
+    const char* s = line_.c_str() + start;
+    if ((IsDigit(s[0]) || (s[0] == '-' && IsDigit(s[1]))) && HasNinePlainNumbers(s)) return TriangleLine;
+  }
+  return ClassifyRawLine(line_, name, points, settings.swapMode.value);
+}
+
+bool ScanRawFile(const Settings& settings, ObjectTable& table, bool bounds) {
   table.assign(2, ObjectEntry{});
   table[1].index = 1;
   size_t current = 1;
@@ -146,7 +175,7 @@ bool ScanRawFile(const Settings& settings, ObjectTable& table) {
   std::string name;
   CornerTriple p;
   for (;;) {
-    RawLineKind kind = input.ReadRawLine(name, p, settings);
+    RawLineKind kind = bounds ? input.ReadRawLine(name, p, settings) : input.ReadRawLineKind(name, p, settings);
     if (kind == EndOfFile) break;
     if (kind == NameLine) {
       if (nextSlot > 1) {
@@ -160,6 +189,7 @@ bool ScanRawFile(const Settings& settings, ObjectTable& table) {
     } else if (kind == TriangleLine) {
       ++table[current].triangleCount;
       ++table[0].triangleCount;
+      if (!bounds) continue;
       for (Vec3& point : p) Vec3Scale(point, point, settings.sizing.value);
       // Non-finite points would poison the bounds; the intake drops such triangles.
       if (!IsFiniteTriangle(p)) continue;
@@ -202,7 +232,7 @@ int WriteWholeFile(const Settings& settings, ObjectSink& sink, ObjectTable& tabl
   if (settings.verbose.value) ReportObject(whole);
   ObjectMesh mesh(static_cast<uint32_t>(whole.triangleCount));
   std::vector<int> sources;
-  ReadRawTriangles(mesh, settings, whole, input, &table, &sources);
+  ReadRawTriangles(mesh, settings, whole, input, &table, &sources, &whole);
   sink.WriteMergedObject(mesh, whole, sources);
   return 0;
 }
@@ -210,7 +240,7 @@ int WriteWholeFile(const Settings& settings, ObjectSink& sink, ObjectTable& tabl
 }  // namespace
 
 void ReadRawTriangles(ObjectMesh& mesh, const Settings& settings, const ObjectEntry& entry, RawInput& input,
-                      const ObjectTable* table, std::vector<int>* sources) {
+                      const ObjectTable* table, std::vector<int>* sources, ObjectEntry* boundsOf) {
   bool verbose = settings.verbose.value;
   if (verbose) Error("Processing started ...      \n");
   unsigned count = static_cast<unsigned>(entry.triangleCount);
@@ -218,6 +248,7 @@ void ReadRawTriangles(ObjectMesh& mesh, const Settings& settings, const ObjectEn
   if (table && sources) owner.emplace(*table);
   std::string name;
   CornerTriple p;
+  bool firstPoint = true;
   for (unsigned n = 0; n < count;) {
     RawLineKind kind = input.ReadRawLine(name, p, settings);
     if (kind == EndOfFile) break;
@@ -230,6 +261,8 @@ void ReadRawTriangles(ObjectMesh& mesh, const Settings& settings, const ObjectEn
       Error("Removing invalid tri %d\n", static_cast<int>(n));
       continue;
     }
+    if (boundsOf)
+      for (const Vec3& point : p) UpdateObjectBounds(*boundsOf, point, firstPoint);
     if (IsDegenerateTriangle(p)) {
       Error("Removing degenerate tri %d\n", static_cast<int>(n));
       continue;
@@ -246,7 +279,10 @@ int ReadRawFile(const Settings& settings, ObjectSink& sink) {
   const std::string& path = settings.inputFile.path;
   ObjectTable table;
   if (verbose) Error("Parsing %s started ...      \n", path.c_str());
-  if (!ScanRawFile(settings, table)) return ReportFileNotFound();
+  // The verbose report shows an object's bounds before its triangles are
+  // read; otherwise they are gathered in the second pass, where the numbers
+  // are converted anyway.
+  if (!ScanRawFile(settings, table, verbose)) return ReportFileNotFound();
   if (verbose) Error("Parsing finished       \n");
   sink.OpenOutputs();
   NameObject(table[0]);
@@ -261,7 +297,7 @@ int ReadRawFile(const Settings& settings, ObjectSink& sink) {
     NameObject(entry);
     if (verbose) ReportObject(entry);
     ObjectMesh mesh(static_cast<uint32_t>(entry.triangleCount));
-    ReadRawTriangles(mesh, settings, entry, input);
+    ReadRawTriangles(mesh, settings, entry, input, nullptr, nullptr, &entry);
     sink.ProcessObject(mesh, entry);
   }
   return 0;

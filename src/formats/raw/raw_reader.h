@@ -32,6 +32,9 @@ class RawInput {
   // Classifies the next line. A name keeps at most 255 characters (its line
   // feed included when it fits); triangle points are swapped, not scaled.
   RawLineKind ReadRawLine(std::string& name, CornerTriple& points, const Settings& settings);
+  // The same kind, but a line of nine plain decimals is a TriangleLine
+  // without its points being converted (points is then left as it was).
+  RawLineKind ReadRawLineKind(std::string& name, CornerTriple& points, const Settings& settings);
 
  private:
   bool ReadLine();
@@ -51,14 +54,19 @@ RawLineKind ClassifyRawLine(const std::string& text, std::string& name, CornerTr
 int ScanNineNumbers(const char* text, double numbers[9]);
 
 // The scan pass: entry 0 for the whole file, entries 1.. for the objects.
-// False when the file cannot be opened.
-bool ScanRawFile(const Settings& settings, ObjectTable& table);
+// False when the file cannot be opened. Without bounds the entries' bounds
+// are left for ReadRawTriangles to gather, and plain triangle lines are
+// classified without converting their numbers.
+bool ScanRawFile(const Settings& settings, ObjectTable& table, bool bounds = true);
 
 // Reads the entry's triangle lines from the second pass into the mesh. With
 // sources, records for each new triangle the number (slot - 1) of the object
 // whose line added it, the lines being attributed by the table's counts.
+// With boundsOf, sets its bounds from the finite triangles read, as the scan
+// pass does.
 void ReadRawTriangles(ObjectMesh& mesh, const Settings& settings, const ObjectEntry& entry, RawInput& input,
-                      const ObjectTable* table = nullptr, std::vector<int>* sources = nullptr);
+                      const ObjectTable* table = nullptr, std::vector<int>* sources = nullptr,
+                      ObjectEntry* boundsOf = nullptr);
 
 // The reader: scan, outputs opened, then every object with triangle lines
 // (or, for output type 5, the whole file as one object) handed to the sink.

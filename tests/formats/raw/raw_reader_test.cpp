@@ -167,3 +167,59 @@ TEST(RawInput, LongLinesAreReadWhole) {
 
 }  // namespace
 }  // namespace zorvex
+
+namespace zorvex {
+namespace {
+
+// The scan without bounds classifies lines without converting plain numbers;
+// its counts (which size the vertex table) must be those of the full scan,
+// and the second pass must gather the bounds the full scan gives.
+TEST(ScanWithoutBounds, SameCountsAndSecondPassBounds) {
+  const std::string files[] = {
+      "0 0 0 1 0 0 0 2 0\nB\n0 0 3 1 0 0 0 2 0\nC\n1 1 1 2 2 2 3 3 9\n",
+      // Lines the plain check must leave to the full parse, or classify alike.
+      "x\n1.5.3 2 3 4 5 6 7 8 9\n1e5 2 3 4 5 6 7 8 9\n-.5 .5 5. 1 2 3 4 5 6\n.5 1 2 3 4 5 6 7 8\n"
+      "1 2 3 4 5 6 7 8 9x\n1 2 3 4 5 6 7 8 9 10 junk\n1 2 3 4 5 6 7 8\n- 1 2 3 4 5 6 7 8 9\n"
+      "1\v2\f3\t4 5 6 7 8 9\n1 2 3 4 5 6 7 8 9-\n1 2 3 4 5 6 7 8 --9\n"
+      "12345678901234567890123456789012345678901234567890 0 0 1 0 0 0 1 0\n"
+      "0.00000000000000000000000000000000000000000001 0 0 1 0 0 0 1 5\n",
+      // Non-finite and signed zeros, whose order decides the bounds' zeros.
+      "a\n-0 0 -0 1 0 0 0 1 0\n0 -0 0 -1 0 0 0 -1 0\nb\n1e999 0 0 1 0 0 0 1 0\nnan 1 1 1 1 1 1 1 1\n"
+      "-2 0 0 1 0 0 0 1 0\n-0 -0 -0 1 1 1 2 2 2\n",
+      "just a name\n",
+  };
+  for (const std::string& bytes : files) {
+    e2e::ScratchDir dir;
+    e2e::WriteFile(dir / "m.raw", bytes);
+    Settings s;
+    InitSettings(s);
+    s.inputFile = {1, (dir / "m.raw").string()};
+    FinishSettings(s);
+    s.sizing.value = 1.5;
+    ObjectTable full, quick;
+    ASSERT_TRUE(ScanRawFile(s, full, true));
+    ASSERT_TRUE(ScanRawFile(s, quick, false));
+    ASSERT_EQ(full.size(), quick.size()) << bytes;
+    RawInput input;
+    ASSERT_TRUE(input.Open(s.inputFile.path));
+    for (size_t slot = 1; slot < quick.size(); ++slot) {
+      EXPECT_EQ(full[slot].triangleCount, quick[slot].triangleCount) << bytes << slot;
+      if (quick[slot].triangleCount == 0) continue;
+      ObjectMesh mesh(static_cast<uint32_t>(quick[slot].triangleCount));
+      ReadRawTriangles(mesh, s, quick[slot], input, nullptr, nullptr, &quick[slot]);
+      for (const auto& [want, got] : {std::pair{full[slot].boundsMin, quick[slot].boundsMin},
+                                      std::pair{full[slot].boundsMax, quick[slot].boundsMax}})
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << bytes << slot;
+    }
+    EXPECT_EQ(full[0].triangleCount, quick[0].triangleCount);
+    RawInput whole;
+    ASSERT_TRUE(whole.Open(s.inputFile.path));
+    ObjectMesh mesh(1);
+    ReadRawTriangles(mesh, s, quick[0], whole, nullptr, nullptr, &quick[0]);
+    EXPECT_EQ(std::memcmp(&full[0].boundsMin, &quick[0].boundsMin, sizeof(Vec3)), 0) << bytes;
+    EXPECT_EQ(std::memcmp(&full[0].boundsMax, &quick[0].boundsMax, sizeof(Vec3)), 0) << bytes;
+  }
+}
+
+}  // namespace
+}  // namespace zorvex
