@@ -84,7 +84,7 @@ std::string Capture(const std::string& command) {
   return out;
 }
 
-const fs::path kRealData = fs::path(ZORVEX_SOURCE_DIR) / ".." / "shared" / "realdata";
+const fs::path kRealData = fs::path(ZORVEX_FIXTURES) / "realdata";
 
 struct RealInput {
   const char* file;
@@ -103,7 +103,7 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 TEST_F(FormatsInE2e, RealFilesConvertToEveryOutputType) {
-  if (!fs::exists(kRealData)) GTEST_SKIP() << "../shared/realdata is not beside the source tree";
+  if (!fs::exists(kRealData)) GTEST_SKIP() << "the real files are missing from the fixtures";
   for (const RealInput& in : kRealInputs) {
     fs::copy_file(kRealData / in.file, dir_ / in.file, fs::copy_options::overwrite_existing);
     fs::permissions(dir_ / in.file, fs::perms::owner_read | fs::perms::owner_write);
@@ -123,7 +123,7 @@ TEST_F(FormatsInE2e, RealFilesConvertToEveryOutputType) {
 // keeps collinear ones as triangles: every triangle it counts beyond ours is
 // one that our messages name, and so is every face it reads that we dropped.
 TEST_F(FormatsInE2e, RealFilesHoldTheTrianglesAssimpFinds) {
-  if (!fs::exists(kRealData)) GTEST_SKIP() << "../shared/realdata is not beside the source tree";
+  if (!fs::exists(kRealData)) GTEST_SKIP() << "the real files are missing from the fixtures";
   if (std::system("command -v assimp >/dev/null 2>&1") != 0) {
     const char* ci = std::getenv("CI");
     if (ci && std::string(ci) == "true") FAIL() << "assimp is missing (install assimp-utils in CI)";

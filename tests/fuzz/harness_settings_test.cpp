@@ -31,9 +31,10 @@ TEST(FuzzHarness, OptionBytesBecomeTheSettings) {
       {{7, 0x10, 0x66, 0x65}, 7, 2, 0, 0, 0, 70.0, 1.0, 1.0, 1.0},
       {{1, 0x00, 0x77, 0x77}, 1, 0, 0, 0, 0, 70.0, 1.0, 1.0, 1.0},
       {{5, 0x00, 0x44, 0x55}, 5, 0, 0, 0, 0, -30.0, -5.0, 1.0, -2.0},
-      // Output types past the table and swap modes past 3 fall back.
-      {{13, 0x20, 0x00, 0x00}, 2, 0, 0, 0, 0, 70.0, 1.0, 1.0, 1.0},
-      {{15 + 13, 0x38, 0x00, 0x00}, 2, 0, 0, 0, 0, 70.0, 1.0, 1.0, 1.0},
+      // The last type of the table; the two past it and swap modes past 3 fall back.
+      {{16, 0x00, 0x00, 0x00}, 16, 0, 0, 0, 0, 70.0, 1.0, 1.0, 1.0},
+      {{17, 0x20, 0x00, 0x00}, 2, 0, 0, 0, 0, 70.0, 1.0, 1.0, 1.0},
+      {{19 + 18, 0x38, 0x00, 0x00}, 2, 0, 0, 0, 0, 70.0, 1.0, 1.0, 1.0},
   };
   for (const Case& c : cases) {
     OptionBytes o;

@@ -127,8 +127,8 @@ TEST(ObjReader, SizingAndTheWholeFileAsOneObject) {
 }
 
 TEST(ObjReader, AConcavePolygonOfARealFileKeepsItsArea) {
-  std::ifstream in(std::string(ZORVEX_SOURCE_DIR) + "/../shared/realdata/asp__concave_polygon.obj", std::ios::binary);
-  if (!in) GTEST_SKIP() << "../shared/realdata is not beside the source tree";
+  std::ifstream in(std::string(ZORVEX_FIXTURES) + "/realdata/asp__concave_polygon.obj", std::ios::binary);
+  if (!in) GTEST_SKIP() << "the real files are missing from the fixtures";
   std::stringstream text;
   text << in.rdbuf();
   ReadResult r = ReadObj(text.str());

@@ -130,7 +130,7 @@ TEST(StlReader, AsciiHasOneObjectPerSolid) {
 }
 
 std::string RealFile(const std::string& name) {
-  std::ifstream in(std::string(ZORVEX_SOURCE_DIR) + "/../shared/realdata/" + name, std::ios::binary);
+  std::ifstream in(std::string(ZORVEX_FIXTURES) + "/realdata/" + name, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
@@ -138,7 +138,7 @@ std::string RealFile(const std::string& name) {
 
 TEST(StlReader, AsciiAndBinaryOfOneRealModelAgree) {
   const std::string ascii = RealFile("asp__Spider_ascii.stl"), binary = RealFile("asp__Spider_binary.stl");
-  if (ascii.empty() || binary.empty()) GTEST_SKIP() << "../shared/realdata is not beside the source tree";
+  if (ascii.empty() || binary.empty()) GTEST_SKIP() << "the real files are missing from the fixtures";
   ReadResult a = ReadStl(ascii), b = ReadStl(binary);
   ASSERT_EQ(a.sink.objects.size(), 1u);
   ASSERT_EQ(b.sink.objects.size(), 1u);
