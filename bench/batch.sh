@@ -2,18 +2,18 @@
 # Converts many files at once as the README shows (find | xargs -P cores) and
 # prints the wall-clock seconds, against the same files one at a time.
 # Usage: bench/batch.sh [build-dir] [copies] [output type]
-#   (default: build 100 2; the inputs are the real OBJ files of ../shared/realdata)
+#   (default: build 100 15; the inputs are the real OBJ files of tests/fixtures/realdata)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 copies=${2:-100}
-type=${3:-2}
+type=${3:-15}
 zorvex=$(realpath "$build/zorvex")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/models" "$work/converted"
 for k in $(seq 1 "$copies"); do
-  for f in ../shared/realdata/*.obj; do cp "$f" "$work/models/$k-$(basename "$f")"; done
+  for f in tests/fixtures/realdata/*.obj; do cp "$f" "$work/models/$k-$(basename "$f")"; done
 done
 chmod u+w "$work"/models/*
 files=$(find "$work/models" -name '*.obj' | wc -l)
