@@ -31,10 +31,13 @@ void ReduceEdges(ObjectMesh& mesh, FeatureEdges& features, const Settings& setti
   if (verbose) Error("Reducing Edge List started ...      \n");
   int count = mesh.edges.Count();
   double edgeAngle = settings.edgeAngle.value;
+  // Not "edgeAngle > 0": a NaN angle still compares the normals (and marks
+  // only the border edges).
+  bool everyEdge = edgeAngle <= 0;
   AngleTest test(edgeAngle);
   for (int e = 0; e < count; ++e) {
     if (verbose) ShowProgress(static_cast<unsigned>(e), static_cast<unsigned>(count));
-    if (edgeAngle > 0 && !IsFeatureEdge(mesh, test, e)) continue;
+    if (!everyEdge && !IsFeatureEdge(mesh, test, e)) continue;
     const IndexPair& ends = mesh.edges.Vertices(e);
     int fa = features.vertices.FindOrAdd(mesh.vertices.At(ends[0]));
     int fb = features.vertices.FindOrAdd(mesh.vertices.At(ends[1]));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "app/command_line.h"
@@ -80,7 +81,7 @@ TEST(ReduceEdges, CubeKeepsItsTwelveEdges) {
   struct Case {
     double angle;
     int vertices, edges;
-  } cases[] = {{1.0, 8, 12}, {0.0, 8, 18}, {-5.0, 8, 18}, {90.0, 8, 12}, {90.0001, 0, 0}};
+  } cases[] = {{1.0, 8, 12}, {0.0, 8, 18}, {-5.0, 8, 18}, {90.0, 8, 12}, {90.0001, 0, 0}, {std::nan(""), 0, 0}};
   for (const Case& c : cases) {
     ObjectMesh mesh(12);
     AddCube(mesh);
