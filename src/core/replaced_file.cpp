@@ -86,12 +86,17 @@ std::FILE* ReplacedFile::Open(const std::string& target) {
   std::string directory = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   temporary_ = directory + "." + name + ".zorvex-XXXXXX";
+  // Registered before it exists: a signal between its creation and its
+  // registration would leave it behind. Until then the handler removes a
+  // name that does not exist.
+  slot_ = Register(temporary_.c_str());
   int fd = ::mkstemp(temporary_.data());
   if (fd < 0) {
+    Unregister(slot_);
+    slot_ = -1;
     temporary_.clear();
     return nullptr;
   }
-  slot_ = Register(temporary_.c_str());
   ::fchmod(fd, mode);
   file_ = ::fdopen(fd, "wb");
   if (!file_) {
