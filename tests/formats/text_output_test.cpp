@@ -70,12 +70,14 @@ TEST(FormatFixed, KnownValues) {
       {0.5, 0, "0"},                 {1.5, 0, "2"},                {2.5, 0, "2"},
       {0.0625, 3, "0.062"},          {0.1875, 3, "0.188"},         {123456.0004999, 3, "123456.000"},
       {999999999999.9999, 6, "999999999999.999878"},               {1e12, 6, "1000000000000.000000"},
-      {5e-324, 6, "0.000000"},       {-5e-324, 6, "-0.000000"},    {1e300, 0, Printf(1e300, 0).c_str()},
+      {5e-324, 6, "0.000000"},       {-5e-324, 6, "-0.000000"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Formatted(c.v, c.decimals), c.text) << c.v;
     EXPECT_EQ(Printf(c.v, c.decimals), c.text) << c.v;
   }
+  EXPECT_EQ(Formatted(1e300, 0), Printf(1e300, 0));
+  EXPECT_EQ(Formatted(-1e300, 6), Printf(-1e300, 6));
   EXPECT_EQ(Formatted(std::numeric_limits<double>::infinity(), 6), "inf");
   EXPECT_EQ(Formatted(-std::numeric_limits<double>::quiet_NaN(), 6), "-nan");
 }
