@@ -62,7 +62,6 @@ uint64_t Mix(uint64_t h) {
   return h ^ (h >> 31);
 }
 
-
 uint64_t HashCell(uint32_t bucket, const int64_t (&cell)[3]) {
   uint64_t h = Mix(ProcessKey() ^ bucket);
   for (int64_t c : cell) h = Mix(h ^ static_cast<uint64_t>(c));
@@ -88,6 +87,8 @@ int VertexTable::FindInGrid(const Vec3& p, uint32_t bucket) const {
     if (!std::isfinite(coordinates[k])) return -1;
     center[k] = CellOf(coordinates[k], low[k], high[k]);
   }
+  // A bucket of points that are not finite has no cells at all.
+  if (cells_.empty()) return -1;
   int found = -1;
   CellKey key{bucket, {}};
   for (int dx = low[0]; dx <= high[0]; ++dx)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -65,6 +66,27 @@ std::string MainChunk(uint32_t length) {
                 int(length >> 24)});
 }
 
+std::string Chunk(int id, const std::string& body) {
+  uint32_t length = static_cast<uint32_t>(body.size() + 6);
+  return Bytes({id & 0xFF, id >> 8, int(length & 0xFF), int((length >> 8) & 0xFF), int((length >> 16) & 0xFF),
+                int(length >> 24)}) +
+         body;
+}
+
+std::string U16(int v) { return Bytes({v & 0xFF, v >> 8}); }
+
+// A 3DS file of one object "a": the points (0,0,0), (1,0,0), (0,1,0) under
+// a declared point count, and faces of three indices under a declared count.
+std::string Object3ds(int pointCount, int faceCount, const std::vector<std::array<int, 3>>& faces) {
+  std::string points = U16(pointCount);
+  const float coordinates[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  points.append(reinterpret_cast<const char*>(coordinates), sizeof coordinates);
+  std::string faceArray = U16(faceCount);
+  for (const auto& f : faces) faceArray += U16(f[0]) + U16(f[1]) + U16(f[2]) + U16(0);
+  std::string mesh = Chunk(0x4100, Chunk(0x4110, points) + Chunk(0x4120, faceArray));
+  return Chunk(0x4D4D, Chunk(0x3D3D, Chunk(0x4000, std::string("a", 2) + mesh)));
+}
+
 struct Row {
   const char* what;
   std::function<void(const fs::path&)> setup;
@@ -116,6 +138,21 @@ TEST(BadInput, EachRowGivesItsMessageStatusAndFiles) {
       {"a main chunk of length 0xFFFFFFFF",
        [](const fs::path& d) { WriteFile(d / "c.3ds", MainChunk(0xFFFFFFFFu) + MainChunk(0xFFFFFFFFu)); },
        "c /i1 /o0", "", "", 0, "c.3ds c.raw ", {{"c.raw", ""}}},
+      // The reader's progress: the point array (3 points: 0%, 50%, 100%), the
+      // face array and the faces (0% and 100% for two, nothing new for one).
+      {"a face index past the points",
+       [](const fs::path& d) { WriteFile(d / "f.3ds", Object3ds(3, 2, {{0, 1, 2}, {0, 1, 7}})); }, "f /i1 /o0", "",
+       "Working on: a\n0%   \r50%   \r100%   \r0%   \r100%   \r0%   \r100%   \rRemoving invalid tri 1\n", 0,
+       "f.3ds f.raw ",
+       {{"f.raw", "a\r\n0.000000 0.000000 0.000000 1.000000 0.000000 0.000000 0.000000 1.000000 0.000000\r\n"}}},
+      {"a point count past the data",
+       [](const fs::path& d) { WriteFile(d / "p.3ds", Object3ds(100, 1, {{0, 1, 2}})); }, "p /i1 /o0", "",
+       "Working on: a\n0%   \r50%   \r100%   \r", 0, "p.3ds p.raw ",
+       {{"p.raw", "a\r\n0.000000 0.000000 0.000000 1.000000 0.000000 0.000000 0.000000 1.000000 0.000000\r\n"}}},
+      {"a face count past the data",
+       [](const fs::path& d) { WriteFile(d / "p.3ds", Object3ds(3, 500, {{0, 1, 2}})); }, "p /i1 /o0", "",
+       "Working on: a\n0%   \r50%   \r100%   \r", 0, "p.3ds p.raw ",
+       {{"p.raw", "a\r\n0.000000 0.000000 0.000000 1.000000 0.000000 0.000000 0.000000 1.000000 0.000000\r\n"}}},
       {"a name line of two megabytes keeps 255 characters",
        [](const fs::path& d) { WriteFile(d / "big.raw", std::string(2000000, 'a') + "\n0 0 0 1 0 0 0 1 0\n"); },
        "big /o0", "", "", 0, "$$$.raw big.raw ",

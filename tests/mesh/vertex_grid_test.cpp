@@ -77,6 +77,17 @@ TEST(VertexTableGrid, MatchesTheChainRuleOnCrowdedBuckets) {
   }
 }
 
+// A long chain of points that are never matched (not finite) leaves the
+// grid without a single cell; the finite points after it are still found.
+TEST(VertexTableGrid, ChainOfNonFinitePointsThenFiniteOnes) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<Vec3> points(12, Vec3{nan, nan, nan});
+  points.push_back({1, 2, 3});
+  points.push_back({1, 2, 3 + 5e-07});
+  points.push_back({nan, nan, nan});
+  EXPECT_EQ(TableIndices(points, 1), ReferenceIndices(points, 1));
+}
+
 // Every point crafted onto one bucket: the answers are still those of the
 // chains, and a second pass finds every point again.
 TEST(VertexTableGrid, FloodedBucketKeepsItsAnswers) {
