@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev time libtinyobjloader-dev libtinygltf-dev nlohmann-json3-dev)
+build_packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev time libtinyobjloader-dev
+  libtinygltf-dev nlohmann-json3-dev)
+# libclang-rt: the sanitizer and libFuzzer runtimes of the CI builds (only recommended by clang).
 # Real programs that read what zorvex writes, used by the tests.
 reader_packages=(povray python3-pivy view3dscene assimp-utils lib3ds-dev)
 
