@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "readers/reader_probe.h"
 
 namespace zorvex::e2e {
 namespace {
@@ -37,23 +38,6 @@ RunResult Shell(const std::string& command, const fs::path& dir) {
   r.err = ReadFile(err);
   return r;
 }
-
-bool Succeeds(const std::string& command) {
-  return std::system(("{ " + command + "; } >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool InCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
-
-#define REQUIRE_READER(reader, probe)                                                    \
-  do {                                                                                   \
-    if (!Succeeds(probe)) {                                                              \
-      if (InCi()) FAIL() << (reader) << " is not installed (probe: " << (probe) << ")"; \
-      GTEST_SKIP() << (reader) << " is not installed";                                   \
-    }                                                                                    \
-  } while (false)
 
 const char* const kNodeProbe = "command -v node && test -d '" ZORVEX_SOURCE_DIR
                                "/tests/readers/node/node_modules/three' && test -d '" ZORVEX_SOURCE_DIR

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "readers/reader_probe.h"
 #include "scene_test_util.h"
 
 namespace zorvex::scene_test {
@@ -42,23 +43,6 @@ RunResult Shell(const std::string& command, const e2e::fs::path& dir) {
   r.err = ReadFile(err);
   return r;
 }
-
-bool Succeeds(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-bool InCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
-
-// Returns from the test unless the reader answers its probe: a skip, or in
-// CI a failure, since CI installs every reader.
-#define REQUIRE_READER(reader, probe)                                              \
-  do {                                                                             \
-    if (!Succeeds(probe)) {                                                        \
-      if (InCi()) FAIL() << (reader) << " is not installed (probe: " << (probe) << ")"; \
-      GTEST_SKIP() << (reader) << " is not installed";                             \
-    }                                                                              \
-  } while (false)
 
 struct ReadMesh {
   int triangles = -1;
