@@ -31,10 +31,10 @@ printf '%-14s %8s %6s %8s %6s
 ' input wall ratio cpu ratio
 printf '%-14s %8s %6s %8s %6s
 ' "RAW" "$raw_wall" "1.00" "$raw_cpu" "1.00"
-for spec in "OBJ:torus.obj /i3" "STL binary:torus.stl /i4" "STL ASCII:torus_ascii.stl /i4"; do
-  label=${spec%%:*}
+for input in "OBJ:torus.obj /i3" "STL binary:torus.stl /i4" "STL ASCII:torus_ascii.stl /i4"; do
+  label=${input%%:*}
   # shellcheck disable=SC2086
-  read -r wall cpu <<<"$(best ${spec#*:} /o2)"
+  read -r wall cpu <<<"$(best ${input#*:} /o2)"
   printf '%-14s %8s %6.2f %8s %6.2f\n' "$label" "$wall" "$(awk "BEGIN{print $wall / $raw_wall}")" "$cpu" \
     "$(awk "BEGIN{print $cpu / $raw_cpu}")"
 done

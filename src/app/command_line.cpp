@@ -91,22 +91,6 @@ void PrintTypeList(const char* heading, std::span<const Format> formats) {
   }
 }
 
-std::string Fixed6(double v) {
-  std::string text;
-  AppendFixed6(text, v);
-  return text;
-}
-
-}  // namespace
-
-void PrintBanner() {
-  std::fputs("Zorvex Format Version 1.4", stdout);
-  std::printf(" %s %s %s ", BuildDate().c_str(), __TIME__, ZORVEX_BUILD_TAG);
-  std::fputs("\n", stdout);
-}
-
-namespace {
-
 // An absolute path ("/home/me/model.raw") would otherwise read as an option
 // letter; no option value holds a "/", so a second one marks a file name.
 bool IsAbsoluteFileName(const char* arg) { return arg[0] == '/' && std::strchr(arg + 1, '/') != nullptr; }
@@ -123,7 +107,19 @@ int TakeFileName(const char* arg, Settings& s) {
 
 constexpr std::string_view kOutputDirOption = "--output-dir=";
 
+std::string Fixed6(double v) {
+  std::string text;
+  AppendFixed6(text, v);
+  return text;
+}
+
 }  // namespace
+
+void PrintBanner() {
+  std::fputs("Zorvex Format Version 1.4", stdout);
+  std::printf(" %s %s %s ", BuildDate().c_str(), __TIME__, ZORVEX_BUILD_TAG);
+  std::fputs("\n", stdout);
+}
 
 int ParseCommandLine(int argc, const char* const* argv, Settings& s) {
   if (argc < 2) return kParseUsage;

@@ -14,15 +14,6 @@
 
 namespace zorvex {
 
-namespace {
-
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
-
 bool Pipeline::ProcessObject(ObjectMesh& mesh, ObjectEntry& entry) {
   if (settings_.unifyMesh.value) UnifyMesh(mesh, settings_);
   FeatureEdges features(static_cast<uint32_t>(entry.triangleCount));
@@ -50,6 +41,11 @@ namespace {
 bool IsIrregularFile(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "formats/winding_normals.h"
 
-#include "process/normals.h"
-
 namespace zorvex {
 
 namespace {
@@ -20,13 +18,18 @@ Vec3 WindingFaceNormal(const VertexTable& vertices, const IndexTriple& corners) 
   return Reversed(n);
 }
 
-void WindingCornerNormals(const VertexTable& vertices, const TriangleTable& triangles, const IndexTriple& corners,
-                          double smoothAngle, Vec3 out[3]) {
-  if (smoothAngle <= 0) {
-    out[0] = out[1] = out[2] = WindingFaceNormal(vertices, corners);
+WindingCornerNormals::WindingCornerNormals(const VertexTable& vertices, const TriangleTable& triangles,
+                                           double smoothAngle)
+    : vertices_(vertices), triangles_(triangles) {
+  if (smoothAngle > 0) smoother_.emplace(vertices, triangles, smoothAngle);
+}
+
+void WindingCornerNormals::Corners(int t, Vec3 out[3]) const {
+  if (!smoother_) {
+    out[0] = out[1] = out[2] = WindingFaceNormal(vertices_, triangles_.Vertices(t));
     return;
   }
-  SmoothedNormals(vertices, triangles, corners, out, smoothAngle);
+  smoother_->Corners(t, out);
   for (int k = 0; k < 3; ++k) out[k] = Reversed(out[k]);
 }
 

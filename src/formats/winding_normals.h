@@ -6,9 +6,12 @@
 // outside keeps outward normals.
 #pragma once
 
+#include <optional>
+
 #include "core/vec3.h"
 #include "mesh/triangle_table.h"
 #include "mesh/vertex_table.h"
+#include "process/normals.h"
 
 namespace zorvex {
 
@@ -16,10 +19,19 @@ namespace zorvex {
 // span no area.
 Vec3 WindingFaceNormal(const VertexTable& vertices, const IndexTriple& corners);
 
-// The smoothed corner normals reversed (same neighbours, same creases as the
-// smoothed outputs); with a smoothing angle of 0 or less, the face normal at
+// The smoothed corner normals of an object's triangles reversed (same
+// neighbours, same creases as the smoothed outputs, the triangle normals
+// computed once); with a smoothing angle of 0 or less, the face normal at
 // every corner.
-void WindingCornerNormals(const VertexTable& vertices, const TriangleTable& triangles, const IndexTriple& corners,
-                          double smoothAngle, Vec3 out[3]);
+class WindingCornerNormals {
+ public:
+  WindingCornerNormals(const VertexTable& vertices, const TriangleTable& triangles, double smoothAngle);
+  void Corners(int t, Vec3 out[3]) const;
+
+ private:
+  const VertexTable& vertices_;
+  const TriangleTable& triangles_;
+  std::optional<NormalSmoother> smoother_;
+};
 
 }  // namespace zorvex

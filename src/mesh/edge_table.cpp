@@ -6,10 +6,8 @@ namespace zorvex {
 
 namespace {
 
+// A hint of 0 acts as 1, and so does a bucket count that wrapped to 0.
 uint32_t EffectiveHint(uint32_t n) { return n == 0 ? 1 : n; }
-
-// Bucket counts wrap at 32 bits; 0 becomes 1.
-uint32_t BucketCount(uint32_t n) { return n == 0 ? 1 : n; }
 
 IndexPair SortedKey(int32_t a, int32_t b) { return a > b ? IndexPair{b, a} : IndexPair{a, b}; }
 
@@ -25,7 +23,7 @@ EdgeTable::EdgeTable(uint32_t sizeHint) : EdgeTable(sizeHint, ClosedSurfaceEdges
 
 EdgeTable::EdgeTable(uint32_t sizeHint, uint64_t expectedEdges)
     : slots_(expectedEdges),
-      hashSize_(BucketCount(3u * EffectiveHint(sizeHint))),
+      hashSize_(EffectiveHint(3u * EffectiveHint(sizeHint))),
       capacity_(3u * EffectiveHint(sizeHint)) {
   vertices_.reserve(static_cast<size_t>(expectedEdges));
   triangles_.reserve(static_cast<size_t>(expectedEdges));

@@ -6,10 +6,8 @@ namespace zorvex {
 
 namespace {
 
+// A hint of 0 acts as 1, and so does a bucket count that wrapped to 0.
 uint32_t EffectiveHint(uint32_t n) { return n == 0 ? 1 : n; }
-
-// Bucket counts wrap at 32 bits; 0 becomes 1.
-uint32_t BucketCount(uint32_t n) { return n == 0 ? 1 : n; }
 
 IndexTriple SortedKey(int32_t a, int32_t b, int32_t c) {
   if (a > b) std::swap(a, b);
@@ -26,7 +24,7 @@ uint64_t KeyHash(const IndexTriple& k) {
 }  // namespace
 
 TriangleTable::TriangleTable(uint32_t sizeHint)
-    : slots_(EffectiveHint(sizeHint)), hashSize_(BucketCount(2u * EffectiveHint(sizeHint))), capacity_(EffectiveHint(sizeHint)) {
+    : slots_(EffectiveHint(sizeHint)), hashSize_(EffectiveHint(2u * EffectiveHint(sizeHint))), capacity_(EffectiveHint(sizeHint)) {
   vertices_.reserve(EffectiveHint(sizeHint));
   edges_.reserve(EffectiveHint(sizeHint));
 }

@@ -54,17 +54,9 @@ uint64_t ProcessKey() {
   return key;
 }
 
-uint64_t Mix(uint64_t h) {
-  h ^= h >> 30;
-  h *= 0xbf58476d1ce4e5b9u;
-  h ^= h >> 27;
-  h *= 0x94d049bb133111ebu;
-  return h ^ (h >> 31);
-}
-
 uint64_t HashCell(uint32_t bucket, const int64_t (&cell)[3]) {
-  uint64_t h = Mix(ProcessKey() ^ bucket);
-  for (int64_t c : cell) h = Mix(h ^ static_cast<uint64_t>(c));
+  uint64_t h = MixBits(ProcessKey() ^ bucket);
+  for (int64_t c : cell) h = MixBits(h ^ static_cast<uint64_t>(c));
   return h;
 }
 }  // namespace

@@ -131,11 +131,12 @@ void GlbWriter::WriteBody(ObjectData& object, const Settings& settings, bool ver
     SplitVertices split;
     split.first.assign(static_cast<size_t>(vertices.Count()), -1);
     split.indices.reserve(static_cast<size_t>(count) * 3);
+    const WindingCornerNormals cornerNormals(vertices, triangles, settings.smoothAngle.value);
     for (int t = 0; t < count; ++t) {
       if (verbose) ShowProgress(static_cast<unsigned>(t), static_cast<unsigned>(count));
       const IndexTriple& corners = triangles.Vertices(t);
       Vec3 normals[3];
-      WindingCornerNormals(vertices, triangles, corners, settings.smoothAngle.value, normals);
+      cornerNormals.Corners(t, normals);
       for (int k = 0; k < 3; ++k) {
         // glTF wants unit normals; opposite neighbours can sum to nothing,
         // and corners welded together leave no face normal either.

@@ -25,10 +25,11 @@ void ObjWriter::WriteBody(ObjectData& object, const Settings& settings, bool ver
   // first pass.
   normals_.Clear();
   cornerNormals_.resize(static_cast<size_t>(count) * 3);
+  const WindingCornerNormals cornerNormals(vertices, triangles, settings.smoothAngle.value);
   for (int t = 0; t < count; ++t) {
     if (verbose) ShowProgress(static_cast<unsigned>(t), static_cast<unsigned>(count));
     Vec3 n[3];
-    WindingCornerNormals(vertices, triangles, triangles.Vertices(t), settings.smoothAngle.value, n);
+    cornerNormals.Corners(t, n);
     for (int k = 0; k < 3; ++k) cornerNormals_[static_cast<size_t>(t) * 3 + k] = normals_.Number(n[k]);
   }
   for (const Vec3& n : normals_.Normals()) {

@@ -10,13 +10,6 @@ void WriteAngleVector(OutputFile& out, const Vec3& v) {
   out.Text(" >");
 }
 
-bool SmoothCorners(const VertexTable& vertices, const TriangleTable& triangles, const IndexTriple& corners,
-                   double smoothAngle, Vec3 normals[3]) {
-  if (smoothAngle <= 0) return false;
-  SmoothedNormals(vertices, triangles, corners, normals, smoothAngle);
-  return !(Vec3Equal(normals[0], normals[1]) && Vec3Equal(normals[1], normals[2]));
-}
-
 std::optional<NormalSmoother> CornerSmoother(const VertexTable& vertices, const TriangleTable& triangles,
                                              double smoothAngle) {
   if (smoothAngle <= 0) return std::nullopt;

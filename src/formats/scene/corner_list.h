@@ -14,13 +14,10 @@ namespace zorvex {
 // "< " x "," y "," z " >".
 void WriteAngleVector(OutputFile& out, const Vec3& v);
 
-// The smoothed corner normals of a triangle, when it is to be written smooth;
+// The smoothed corner normals of triangle t, when it is to be written smooth;
 // false for a flat one (no smoothing, or three corner normals within 1e-06).
-bool SmoothCorners(const VertexTable& vertices, const TriangleTable& triangles, const IndexTriple& corners,
-                   double smoothAngle, Vec3 normals[3]);
-
-// The same decision for triangle t of a whole object, with the triangle
-// normals computed once: CornerSmoother is empty when the angle is not positive.
+// The triangle normals of the object are computed once: CornerSmoother is
+// empty when the angle is not positive.
 std::optional<NormalSmoother> CornerSmoother(const VertexTable& vertices, const TriangleTable& triangles,
                                              double smoothAngle);
 bool SmoothCorners(const std::optional<NormalSmoother>& smoother, int t, Vec3 normals[3]);

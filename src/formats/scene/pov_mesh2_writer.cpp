@@ -37,11 +37,12 @@ void PovMesh2Writer::WriteBody(ObjectData& object, const Settings& settings, boo
 
   normals_.Clear();
   cornerNormals_.resize(static_cast<size_t>(count) * 3);
+  const std::optional<NormalSmoother> smoother = CornerSmoother(vertices, triangles, settings.smoothAngle.value);
   for (int t = 0; t < count; ++t) {
     if (verbose) ShowProgress(static_cast<unsigned>(t), static_cast<unsigned>(count));
     const IndexTriple& corners = triangles.Vertices(t);
     Vec3 n[3];
-    if (!SmoothCorners(vertices, triangles, corners, settings.smoothAngle.value, n)) {
+    if (!SmoothCorners(smoother, t, n)) {
       CornerTriple points;
       vertices.Corners(corners.data(), points);
       TriangleNormal(points, n[0]);

@@ -14,15 +14,7 @@ namespace {
 // The file written and read back by tinygltf's own loader.
 tinygltf::Model WriteAndLoad(std::vector<TestObject*> objects, const Settings& settings) {
   GlbWriter writer("model");
-  std::string path = ScratchFile("out.glb");
-  EXPECT_TRUE(writer.Open(path));
-  for (TestObject* object : objects) {
-    ObjectData data = object->Data();
-    writer.WriteObject(data, settings);
-  }
-  EXPECT_TRUE(writer.Close());
-  std::string bytes = e2e::ReadFile(path);
-  std::filesystem::remove(path);
+  std::string bytes = WriteBytes(writer, std::move(objects), settings);
   tinygltf::Model model;
   tinygltf::TinyGLTF loader;
   std::string err, warn;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -61,10 +62,10 @@ inline std::string ScratchFile(const std::string& name) {
 }
 
 // Opens the writer on a scratch file, writes every object, closes it and
-// returns the bytes of the file with "\r\n" turned back into "\n".
-// Sources, when given, go with every object (the merged object of OBT).
-inline std::string WriteAll(Writer& writer, std::vector<TestObject*> objects, const Settings& settings,
-                            const std::vector<int>* sources = nullptr) {
+// returns the bytes of the file. Sources, when given, go with every object
+// (the merged object of OBT).
+inline std::string WriteBytes(Writer& writer, std::vector<TestObject*> objects, const Settings& settings,
+                              const std::vector<int>* sources = nullptr) {
   std::string path = ScratchFile("out");
   EXPECT_TRUE(writer.Open(path));
   for (TestObject* object : objects) {
@@ -77,8 +78,14 @@ inline std::string WriteAll(Writer& writer, std::vector<TestObject*> objects, co
   std::ostringstream bytes;
   bytes << in.rdbuf();
   std::filesystem::remove(path);
+  return bytes.str();
+}
+
+// The same for a text file, with "\r\n" turned back into "\n".
+inline std::string WriteAll(Writer& writer, std::vector<TestObject*> objects, const Settings& settings,
+                            const std::vector<int>* sources = nullptr) {
   std::string text;
-  for (char c : bytes.str())
+  for (char c : WriteBytes(writer, std::move(objects), settings, sources))
     if (c != '\r') text += c;
   return text;
 }

@@ -11,20 +11,6 @@
 namespace zorvex::scene_test {
 namespace {
 
-// The bytes of the file after writing every object.
-std::string WriteBytes(Writer& writer, std::vector<TestObject*> objects, const Settings& settings) {
-  std::string path = ScratchFile("out.stl");
-  EXPECT_TRUE(writer.Open(path));
-  for (TestObject* object : objects) {
-    ObjectData data = object->Data();
-    writer.WriteObject(data, settings);
-  }
-  EXPECT_TRUE(writer.Close());
-  std::string bytes = e2e::ReadFile(path);
-  std::filesystem::remove(path);
-  return bytes;
-}
-
 void AppendU32(std::string& s, uint32_t v) {
   for (int k = 0; k < 4; ++k) s += static_cast<char>((v >> (8 * k)) & 0xFF);
 }
