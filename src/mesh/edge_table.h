@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mesh/hash_chains.h"
+#include "mesh/low_vertex_index.h"
 
 namespace zorvex {
 
@@ -25,7 +26,7 @@ class EdgeTable {
   int Count() const { return static_cast<int>(vertices_.size()); }
   uint32_t Capacity() const { return capacity_; }
   // The bucket count and byte-hash bucket of the table's chained form; the
-  // lookup goes through open slots, where only exact pairs match.
+  // lookup goes through the index of lowest vertices, where only exact pairs match.
   uint32_t HashSize() const { return hashSize_; }
   uint32_t BucketOf(int32_t a, int32_t b) const;
 
@@ -39,12 +40,10 @@ class EdgeTable {
   int IsMarked(int e) const { return flags_[e] & 1; }
 
  private:
-  uint64_t HashOf(int e) const;
-
   std::vector<IndexPair> vertices_;
   std::vector<IndexPair> triangles_;
   std::vector<uint8_t> flags_;
-  OpenSlots slots_;
+  LowVertexIndex<int32_t> index_;
   uint32_t hashSize_;
   uint32_t capacity_;
 };

@@ -1,5 +1,5 @@
 // Byte hash and bucket chains shared by the vertex, triangle and edge tables,
-// and the open-addressed slots the triangle and edge tables look up through.
+// and the mixer of the tables' open-addressed slots.
 //
 // A chain is a singly linked list of element indices with the most recently
 // added first. Every element sits in exactly one chain, pushed once when it is
@@ -8,10 +8,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <vector>
 
 namespace zorvex {
@@ -71,68 +68,5 @@ inline uint64_t MixBits(uint64_t k) {
   k ^= k >> 33;
   return k;
 }
-
-// Element indices in a power-of-two array of slots, found by linear probing
-// from a key's mixed hash, never more than half full. Only exact keys match,
-// so which slot an element takes never shows outside the table.
-class OpenSlots {
- public:
-  // Room for `expected` elements without growing.
-  explicit OpenSlots(uint64_t expected) { Allocate(SlotsFor(expected)); }
-
-  // The element under a key that `same(element)` accepts, or -1 with `slot`
-  // set to the empty slot where the key belongs.
-  template <typename Same>
-  int32_t Find(uint64_t hash, Same same, size_t& slot) const {
-    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-      uint32_t stored = slots_[i];
-      if (stored == 0) {
-        slot = i;
-        return -1;
-      }
-      if (same(static_cast<int32_t>(stored - 1))) return static_cast<int32_t>(stored - 1);
-    }
-  }
-
-  // Puts element into the slot Find gave; doubles (rehashing every element
-  // 0 .. element by hashOf) when more than half the slots are taken.
-  template <typename HashOf>
-  void Insert(size_t slot, int32_t element, HashOf hashOf) {
-    slots_[slot] = static_cast<uint32_t>(element) + 1;
-    if (++used_ * 2 <= mask_ + 1) return;
-    Allocate((mask_ + 1) * 2);
-    for (int32_t e = 0; e <= element; ++e) {
-      size_t i = hashOf(e) & mask_;
-      while (slots_[i] != 0) i = (i + 1) & mask_;
-      slots_[i] = static_cast<uint32_t>(e) + 1;
-    }
-    used_ = static_cast<size_t>(element) + 1;
-  }
-
- private:
-  struct Free {
-    void operator()(uint32_t* p) const { std::free(p); }
-  };
-
-  static size_t SlotsFor(uint64_t expected) {
-    size_t n = 16;
-    while (n < 2 * expected) n *= 2;
-    return n;
-  }
-
-  // Zeroed by calloc: a big array comes straight from fresh pages, which cost
-  // memory only where a key lands.
-  void Allocate(size_t count) {
-    uint32_t* p = static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t)));
-    if (!p) throw std::bad_alloc();
-    slots_.reset(p);
-    mask_ = count - 1;
-    used_ = 0;
-  }
-
-  std::unique_ptr<uint32_t[], Free> slots_;
-  size_t mask_ = 0;
-  size_t used_ = 0;
-};
 
 }  // namespace zorvex

@@ -16,15 +16,10 @@ IndexTriple SortedKey(int32_t a, int32_t b, int32_t c) {
   return {a, b, c};
 }
 
-uint64_t KeyHash(const IndexTriple& k) {
-  uint64_t ab = static_cast<uint64_t>(static_cast<uint32_t>(k[0])) << 32 | static_cast<uint32_t>(k[1]);
-  return MixBits(ab ^ MixBits(static_cast<uint32_t>(k[2])));
-}
-
 }  // namespace
 
 TriangleTable::TriangleTable(uint32_t sizeHint)
-    : slots_(EffectiveHint(sizeHint)), hashSize_(EffectiveHint(2u * EffectiveHint(sizeHint))), capacity_(EffectiveHint(sizeHint)) {
+    : index_(EffectiveHint(sizeHint), EffectiveHint(sizeHint) / 2 + 1), hashSize_(EffectiveHint(2u * EffectiveHint(sizeHint))), capacity_(EffectiveHint(sizeHint)) {
   vertices_.reserve(EffectiveHint(sizeHint));
   edges_.reserve(EffectiveHint(sizeHint));
 }
@@ -37,34 +32,21 @@ uint32_t TriangleTable::BucketOf(int32_t a, int32_t b, int32_t c) const {
   return HashInt(h, k[2], size);
 }
 
-uint64_t TriangleTable::HashOf(int t) const {
-  const IndexTriple& v = vertices_[static_cast<size_t>(t)];
-  return KeyHash(SortedKey(v[0], v[1], v[2]));
-}
-
 int TriangleTable::FindOrAdd(int32_t a, int32_t b, int32_t c) {
   IndexTriple key = SortedKey(a, b, c);
-  size_t slot = 0;
-  int32_t found = slots_.Find(KeyHash(key), [&](int32_t i) {
-    const IndexTriple& v = vertices_[static_cast<size_t>(i)];
-    return SortedKey(v[0], v[1], v[2]) == key;
-  }, slot);
+  int32_t found = index_.Find(key[0], {key[1], key[2]});
   if (found >= 0) return found;
-  return Store(a, b, c, slot);
+  return Store(a, b, c, key);
 }
 
-int TriangleTable::AddNew(int32_t a, int32_t b, int32_t c) {
-  size_t slot = 0;
-  slots_.Find(KeyHash(SortedKey(a, b, c)), [](int32_t) { return false; }, slot);
-  return Store(a, b, c, slot);
-}
+int TriangleTable::AddNew(int32_t a, int32_t b, int32_t c) { return Store(a, b, c, SortedKey(a, b, c)); }
 
-int TriangleTable::Store(int32_t a, int32_t b, int32_t c, size_t slot) {
+int TriangleTable::Store(int32_t a, int32_t b, int32_t c, const IndexTriple& key) {
   int index = Count();
   if (static_cast<uint32_t>(index) >= capacity_) capacity_ += 10;
   vertices_.push_back({a, b, c});
   edges_.push_back({-1, -1, -1});
-  slots_.Insert(slot, index, [this](int t) { return HashOf(t); });
+  index_.Add(key[0], {key[1], key[2]});
   return index;
 }
 

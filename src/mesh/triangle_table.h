@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mesh/hash_chains.h"
+#include "mesh/low_vertex_index.h"
 
 namespace zorvex {
 
@@ -40,12 +41,11 @@ class TriangleTable {
   const IndexTriple& Edges(int t) const { return edges_[t]; }
 
  private:
-  int Store(int32_t a, int32_t b, int32_t c, size_t slot);
-  uint64_t HashOf(int t) const;
+  int Store(int32_t a, int32_t b, int32_t c, const IndexTriple& key);
 
   std::vector<IndexTriple> vertices_;
   std::vector<IndexTriple> edges_;
-  OpenSlots slots_;
+  LowVertexIndex<IndexTail> index_;
   uint32_t hashSize_;
   uint32_t capacity_;
 };

@@ -164,3 +164,47 @@ TEST(IndexTables, GrowPastTheHintAndFindEveryKey) {
 
 }  // namespace
 }  // namespace zorvex
+
+namespace zorvex {
+namespace {
+
+// A vertex shared by thousands of edges and triangles (the hub of a fan), and
+// a key stored while its lowest vertex lay far beyond every index seen yet,
+// are still found once, under any order of their indices.
+TEST(IndexTables, FindFanHubsAndFarKeys) {
+  for (int32_t hub : {0, 5000}) {
+    TriangleTable triangles(1);
+    EdgeTable edges(1);
+    const int spokes = 3000;
+    for (int i = 0; i < spokes; ++i) {
+      int32_t rim = i < hub ? i : i + 1;
+      ASSERT_EQ(edges.FindOrAdd(rim, hub), i);
+      // Stored without a lookup, so the hub's list grows unwalked.
+      ASSERT_EQ(triangles.AddNew(hub, rim, spokes + 10 + i), i);
+    }
+    for (int i = spokes - 1; i >= 0; --i) {
+      int32_t rim = i < hub ? i : i + 1;
+      ASSERT_EQ(edges.FindOrAdd(hub, rim), i) << hub;
+      ASSERT_EQ(triangles.FindOrAdd(spokes + 10 + i, rim, hub), i) << hub;
+    }
+    EXPECT_EQ(edges.Count(), spokes);
+    EXPECT_EQ(triangles.Count(), spokes);
+  }
+
+  TriangleTable triangles(1);
+  EdgeTable edges(1);
+  const int32_t far = 200000;
+  ASSERT_EQ(edges.FindOrAdd(far + 1, far), 0);
+  ASSERT_EQ(triangles.FindOrAdd(far + 2, far, far + 1), 0);
+  for (int32_t v = 0; v < far + 10; ++v) {
+    edges.FindOrAdd(v, v + 3);
+    triangles.FindOrAdd(v, v + 3, v + 4);
+  }
+  EXPECT_EQ(edges.FindOrAdd(far, far + 1), 0);
+  EXPECT_EQ(triangles.FindOrAdd(far + 1, far + 2, far), 0);
+  EXPECT_EQ(edges.Count(), far + 11);
+  EXPECT_EQ(triangles.Count(), far + 11);
+}
+
+}  // namespace
+}  // namespace zorvex
