@@ -17,10 +17,30 @@ constexpr uint64_t kPowersOfTen[7] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 // 2^63, which the short path handles.
 constexpr double kShortLimit = 1e12;
 
+// Two decimal digits per entry, "00" to "99".
+constexpr char kDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The low `count` decimal digits of value, zero-filled, at out.
+template <int count>
+char* WriteDigits(char* out, uint64_t value) {
+  int k = count;
+  for (; k >= 2; k -= 2) {
+    std::memcpy(out + k - 2, kDigitPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (k == 1) out[0] = static_cast<char>('0' + value % 10);
+  return out + count;
+}
+
 // The exact binary value m * 2^-s times 10^d rounded half to even, as printf
 // rounds in the default mode; m * 10^d < 2^73 fits 128 bits, so no digit is
-// ever estimated.
-char* FormatFixedShort(char* out, double v, int decimals) {
+// ever estimated. The decimals are a constant so that every division by a
+// power of ten becomes a multiplication.
+template <int decimals>
+char* FormatFixedShort(char* out, double v) {
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   if (bits >> 63) *out++ = '-';
@@ -31,7 +51,7 @@ char* FormatFixedShort(char* out, double v, int decimals) {
   else
     mantissa |= uint64_t{1} << 52;
   int shift = 1075 - exponent;  // at least 13 below the limit
-  uint64_t scale = kPowersOfTen[decimals];
+  constexpr uint64_t scale = kPowersOfTen[decimals];
   unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * scale;
   uint64_t rounded = 0;
   // From a shift of 84 on, the value is under half of the last decimal.
@@ -41,18 +61,35 @@ char* FormatFixedShort(char* out, double v, int decimals) {
     unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
     if (rest > half || (rest == half && (rounded & 1))) ++rounded;
   }
-  out = std::to_chars(out, out + 24, rounded / scale).ptr;
-  if (decimals == 0) return out;
+  uint64_t integer = rounded / scale;
+  if (integer < 10)
+    *out++ = static_cast<char>('0' + integer);
+  else
+    out = std::to_chars(out, out + 24, integer).ptr;
+  if constexpr (decimals == 0) return out;
   *out++ = '.';
-  uint64_t fraction = rounded % scale;
-  for (int k = decimals - 1; k >= 0; --k) {
-    out[k] = static_cast<char>('0' + fraction % 10);
-    fraction /= 10;
+  return WriteDigits<decimals>(out, rounded % scale);
+}
+
+char* FormatFixedShort(char* out, double v, int decimals) {
+  switch (decimals) {
+    case 0: return FormatFixedShort<0>(out, v);
+    case 1: return FormatFixedShort<1>(out, v);
+    case 2: return FormatFixedShort<2>(out, v);
+    case 3: return FormatFixedShort<3>(out, v);
+    case 4: return FormatFixedShort<4>(out, v);
+    case 5: return FormatFixedShort<5>(out, v);
+    default: return FormatFixedShort<6>(out, v);
   }
-  return out + decimals;
 }
 
 }  // namespace
+
+template <int decimals>
+char* FormatFixedOf(char* out, double v) {
+  if (std::fabs(v) < kShortLimit) return FormatFixedShort<decimals>(out, v);
+  return std::to_chars(out, out + kMaxNumber, v, std::chars_format::fixed, decimals).ptr;
+}
 
 char* FormatFixed(char* out, double v, int decimals) {
   if (decimals >= 0 && decimals <= 6 && std::fabs(v) < kShortLimit) return FormatFixedShort(out, v, decimals);
@@ -116,8 +153,30 @@ OutputFile& OutputFile::Fixed(double v, int decimals) {
   return *this;
 }
 
-OutputFile& OutputFile::Fixed6(double v) { return Fixed(v, 6); }
-OutputFile& OutputFile::Fixed3(double v) { return Fixed(v, 3); }
+OutputFile& OutputFile::Fixed6(double v) {
+  if (!file_) return *this;
+  Reserve(kMaxNumber);
+  buffer_.SetEnd(FormatFixedOf<6>(buffer_.end(), v));
+  return *this;
+}
+
+OutputFile& OutputFile::Fixed3(double v) {
+  if (!file_) return *this;
+  Reserve(kMaxNumber);
+  buffer_.SetEnd(FormatFixedOf<3>(buffer_.end(), v));
+  return *this;
+}
+
+OutputFile& OutputFile::Fixed6Triple(const Vec3& v, char separator) {
+  if (!file_) return *this;
+  Reserve(3 * kMaxNumber + 2);
+  char* end = FormatFixedOf<6>(buffer_.end(), v.x);
+  *end++ = separator;
+  end = FormatFixedOf<6>(end, v.y);
+  *end++ = separator;
+  buffer_.SetEnd(FormatFixedOf<6>(end, v.z));
+  return *this;
+}
 
 OutputFile& OutputFile::Int(long long v) {
   char digits[24];
@@ -153,7 +212,7 @@ void OutputFile::Patch(uint64_t offset, const void* data, size_t size) {
 
 void WriteVec3(OutputFile& out, const Vec3& v, unsigned mode) {
   char separator = mode == 0 ? ' ' : mode == 2 ? '\t' : ',';
-  out.Fixed6(v.x).Char(separator).Fixed6(v.y).Char(separator).Fixed6(v.z);
+  out.Fixed6Triple(v, separator);
 }
 
 void AppendFixed6(std::string& s, double v) {

@@ -38,6 +38,8 @@ class OutputFile {
   OutputFile& Fixed6(double v);
   OutputFile& Fixed3(double v);
   OutputFile& Fixed(double v, int decimals);
+  // "%lf" of x, y and z with the separator between them.
+  OutputFile& Fixed6Triple(const Vec3& v, char separator);
   OutputFile& Int(long long v);
 
   // Raw bytes, no translation.
