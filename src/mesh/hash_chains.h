@@ -20,6 +20,31 @@ inline uint32_t HashBytes(uint32_t seed, const unsigned char* bytes, int count, 
   return h % size;
 }
 
+// a % divisor for any 32-bit a, by two multiplications instead of a
+// division (Lemire, Kaser and Kurz, "Faster remainder by direct
+// computation"): the bucket of every vertex takes three remainders.
+class Remainder {
+ public:
+  explicit Remainder(uint32_t divisor) : divisor_(divisor), inverse_(~uint64_t{0} / divisor + 1) {}
+  uint32_t Of(uint32_t a) const {
+    uint64_t fraction = inverse_ * a;
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(fraction) * divisor_) >> 64);
+  }
+
+ private:
+  uint64_t divisor_;
+  uint64_t inverse_;
+};
+
+// HashBytes of the eight little-endian bytes of v, reduced by remainder.
+inline uint32_t HashDouble(uint32_t seed, double v, const Remainder& remainder) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  uint32_t h = seed;
+  for (int i = 0; i < 8; ++i) h = static_cast<unsigned char>(bits >> (8 * i)) + h * 31u;
+  return remainder.Of(h);
+}
+
 // Little-endian bytes of an IEEE double, whatever the host order.
 inline uint32_t HashDouble(uint32_t seed, double v, uint32_t size) {
   uint64_t bits;

@@ -68,7 +68,9 @@ size_t VertexTable::SlotOf(const CellKey& key) const {
 }
 
 VertexTable::VertexTable(uint32_t sizeHint)
-    : chains_((2u * EffectiveHint(sizeHint) * 7u) / 10u), capacity_(2u * EffectiveHint(sizeHint)) {}
+    : chains_((2u * EffectiveHint(sizeHint) * 7u) / 10u),
+      bucketRemainder_(chains_.Size()),
+      capacity_(2u * EffectiveHint(sizeHint)) {}
 
 int VertexTable::FindInGrid(const Vec3& p, uint32_t bucket) const {
   const double coordinates[3] = {p.x, p.y, p.z};
@@ -128,10 +130,9 @@ void VertexTable::IndexBucket(uint32_t bucket) {
 }
 
 uint32_t VertexTable::BucketOf(const Vec3& p) const {
-  uint32_t size = chains_.Size();
-  uint32_t h = HashDouble(0, p.x, size);
-  h = HashDouble(h, p.y, size);
-  return HashDouble(h, p.z, size);
+  uint32_t h = HashDouble(0, p.x, bucketRemainder_);
+  h = HashDouble(h, p.y, bucketRemainder_);
+  return HashDouble(h, p.z, bucketRemainder_);
 }
 
 int VertexTable::FindOrAdd(const Vec3& p) {

@@ -71,6 +71,7 @@ class VertexTable {
   std::vector<int32_t> triangleHeads_;
   std::vector<IndexNode> nodes_;
   BucketChains chains_;
+  Remainder bucketRemainder_;
   uint32_t capacity_;
   // The grid of the long chains: for each bucket and cell the most recent
   // vertex there, and for each vertex the one before it in its cell.

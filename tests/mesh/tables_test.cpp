@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "mesh/edge_table.h"
 #include "mesh/triangle_table.h"
 #include "mesh/vertex_table.h"
@@ -208,3 +210,18 @@ TEST(IndexTables, FindFanHubsAndFarKeys) {
 
 }  // namespace
 }  // namespace zorvex
+
+// The bucket remainder must equal % for every dividend: a wrong one moves
+// points to other buckets and changes which of them merge.
+TEST(Remainder, EqualsTheDivisionRemainder) {
+  std::mt19937 rng(7);
+  for (uint32_t divisor : {1u, 2u, 3u, 7u, 700u, 699999u, 1400000u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+    zorvex::Remainder remainder(divisor);
+    for (uint32_t a : {0u, 1u, divisor - 1, divisor, divisor + 1, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu})
+      ASSERT_EQ(remainder.Of(a), a % divisor) << a << " % " << divisor;
+    for (int i = 0; i < 100000; ++i) {
+      uint32_t a = rng();
+      ASSERT_EQ(remainder.Of(a), a % divisor) << a << " % " << divisor;
+    }
+  }
+}
