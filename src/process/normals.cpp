@@ -43,10 +43,10 @@ AngleTest::AngleTest(double angle) : angle_(angle) {
   upper_ = threshold + kCosineMargin;
 }
 
-AngleTest::Verdict AngleTest::Quick(const Vec3& a, const Vec3& b) const {
+AngleTest::Verdict AngleTest::Quick(const Vec3& a, double lengthA, const Vec3& b, double lengthB) const {
   if (!quick_) return kUndecided;
   // The cosine exactly as Vec3Angle forms it.
-  double p = Vec3Length(a) * Vec3Length(b);
+  double p = lengthA * lengthB;
   if (p == 0) return kUndecided;
   double c = Vec3Dot(a, b) / p;
   if (c > upper_) return kBelow;
@@ -55,13 +55,21 @@ AngleTest::Verdict AngleTest::Quick(const Vec3& a, const Vec3& b) const {
 }
 
 bool AngleTest::Below(const Vec3& a, const Vec3& b) const {
-  Verdict v = Quick(a, b);
+  return Below(a, Vec3Length(a), b, Vec3Length(b));
+}
+
+bool AngleTest::Below(const Vec3& a, double lengthA, const Vec3& b, double lengthB) const {
+  Verdict v = Quick(a, lengthA, b, lengthB);
   if (v != kUndecided) return v == kBelow;
   return Vec3Angle(a, b) < angle_;
 }
 
 bool AngleTest::AtLeast(const Vec3& a, const Vec3& b) const {
-  Verdict v = Quick(a, b);
+  return AtLeast(a, Vec3Length(a), b, Vec3Length(b));
+}
+
+bool AngleTest::AtLeast(const Vec3& a, double lengthA, const Vec3& b, double lengthB) const {
+  Verdict v = Quick(a, lengthA, b, lengthB);
   if (v != kUndecided) return v == kAtLeast;
   return std::fabs(Vec3Angle(a, b)) >= angle_;
 }
@@ -69,7 +77,11 @@ bool AngleTest::AtLeast(const Vec3& a, const Vec3& b) const {
 TriangleNormals::TriangleNormals(const VertexTable& vertices, const TriangleTable& triangles) {
   int count = triangles.Count();
   normals_.resize(static_cast<size_t>(count));
-  for (int t = 0; t < count; ++t) NormalOf(vertices, triangles.Vertices(t), normals_[static_cast<size_t>(t)]);
+  for (int t = 0; t < count; ++t) {
+    Normal& n = normals_[static_cast<size_t>(t)];
+    NormalOf(vertices, triangles.Vertices(t), n.normal);
+    n.length = Vec3Length(n.normal);
+  }
 }
 
 NormalSmoother::NormalSmoother(const VertexTable& vertices, const TriangleTable& triangles, double angle)
@@ -78,11 +90,13 @@ NormalSmoother::NormalSmoother(const VertexTable& vertices, const TriangleTable&
 void NormalSmoother::Corners(int t, Vec3 out[3]) const {
   const IndexTriple& triple = triangles_.Vertices(t);
   const Vec3& own = normals_.Of(t);
+  double ownLength = normals_.LengthOf(t);
   for (int k = 0; k < 3; ++k) {
     out[k] = Vec3{};
     for (int32_t node = vertices_.TrianglesOf(triple[k]); node >= 0; node = vertices_.Node(node).next) {
-      const Vec3& neighbour = normals_.Of(vertices_.Node(node).value);
-      if (test_.Below(own, neighbour)) Vec3Add(out[k], out[k], neighbour);
+      int32_t other = vertices_.Node(node).value;
+      const Vec3& neighbour = normals_.Of(other);
+      if (test_.Below(own, ownLength, neighbour, normals_.LengthOf(other))) Vec3Add(out[k], out[k], neighbour);
     }
     Vec3Normalize(out[k]);
   }

@@ -23,12 +23,15 @@ class AngleTest {
 
   // Vec3Angle(a, b) < angle.
   bool Below(const Vec3& a, const Vec3& b) const;
+  // The same with Vec3Length(a) and Vec3Length(b) given.
+  bool Below(const Vec3& a, double lengthA, const Vec3& b, double lengthB) const;
   // std::fabs(Vec3Angle(a, b)) >= angle.
   bool AtLeast(const Vec3& a, const Vec3& b) const;
+  bool AtLeast(const Vec3& a, double lengthA, const Vec3& b, double lengthB) const;
 
  private:
   enum Verdict { kBelow, kAtLeast, kUndecided };
-  Verdict Quick(const Vec3& a, const Vec3& b) const;
+  Verdict Quick(const Vec3& a, double lengthA, const Vec3& b, double lengthB) const;
 
   double angle_;
   bool quick_ = false;
@@ -42,10 +45,16 @@ class TriangleNormals {
  public:
   TriangleNormals(const VertexTable& vertices, const TriangleTable& triangles);
   // TriangleNormal of triangle t's corners.
-  const Vec3& Of(int t) const { return normals_[static_cast<size_t>(t)]; }
+  const Vec3& Of(int t) const { return normals_[static_cast<size_t>(t)].normal; }
+  // Vec3Length of that normal (not always exactly 1).
+  double LengthOf(int t) const { return normals_[static_cast<size_t>(t)].length; }
 
  private:
-  std::vector<Vec3> normals_;
+  struct Normal {
+    Vec3 normal;
+    double length;
+  };
+  std::vector<Normal> normals_;
 };
 
 // SmoothedNormals of triangle t over precomputed normals: the same sums in
