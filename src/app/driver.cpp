@@ -15,6 +15,11 @@
 namespace zorvex {
 
 bool Pipeline::ProcessObject(ObjectMesh& mesh, ObjectEntry& entry) {
+  // The object is complete: the lookups of its triangles and edges go before
+  // the smoothing, feature and writer stages take their memory (a writer that
+  // looks an edge up builds that lookup again).
+  mesh.triangles.ReleaseIndex();
+  mesh.edges.ReleaseIndex();
   if (settings_.unifyMesh.value) UnifyMesh(mesh, settings_);
   FeatureEdges features(static_cast<uint32_t>(entry.triangleCount));
   ReduceEdges(mesh, features, settings_);

@@ -1,5 +1,6 @@
 #include "mesh/edge_table.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zorvex {
@@ -31,7 +32,13 @@ uint32_t EdgeTable::BucketOf(int32_t a, int32_t b) const {
   return HashInt(HashInt(0, a, size), b, size);
 }
 
+void EdgeTable::RestoreIndex() {
+  if (!index_.Empty()) return;
+  for (const IndexPair& v : vertices_) index_.Add(std::min(v[0], v[1]), std::max(v[0], v[1]));
+}
+
 int EdgeTable::FindOrAdd(int32_t a, int32_t b) {
+  RestoreIndex();
   int32_t low = a < b ? a : b, high = a < b ? b : a;
   int32_t found = index_.Find(low, high);
   if (found >= 0) return found;

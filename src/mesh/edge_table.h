@@ -31,6 +31,9 @@ class EdgeTable {
   uint32_t BucketOf(int32_t a, int32_t b) const;
 
   int FindOrAdd(int32_t a, int32_t b);
+  // Gives back the lookup index once the object is complete; a later lookup
+  // builds it again.
+  void ReleaseIndex() { index_.Clear(); }
   // Slot 0 when empty, else slot 1 (overwritten; there is no duplicate check).
   int AddTriangle(int t, int e);
 
@@ -40,6 +43,8 @@ class EdgeTable {
   int IsMarked(int e) const { return flags_[e] & 1; }
 
  private:
+  void RestoreIndex();
+
   std::vector<IndexPair> vertices_;
   std::vector<IndexPair> triangles_;
   std::vector<uint8_t> flags_;

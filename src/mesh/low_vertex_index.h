@@ -59,6 +59,10 @@ class LowVertexIndex {
     return -1;
   }
 
+  // Forgets every key and gives back the memory.
+  void Clear() { *this = LowVertexIndex(0, 0); }
+  bool Empty() const { return links_.empty(); }
+
   // Stores the next element (0, 1, 2, ... in turn) under a key it does not
   // hold yet.
   void Add(int32_t low, const Rest& rest) {

@@ -32,14 +32,26 @@ uint32_t TriangleTable::BucketOf(int32_t a, int32_t b, int32_t c) const {
   return HashInt(h, k[2], size);
 }
 
+void TriangleTable::RestoreIndex() {
+  if (!index_.Empty()) return;
+  for (const IndexTriple& v : vertices_) {
+    IndexTriple key = SortedKey(v[0], v[1], v[2]);
+    index_.Add(key[0], {key[1], key[2]});
+  }
+}
+
 int TriangleTable::FindOrAdd(int32_t a, int32_t b, int32_t c) {
+  RestoreIndex();
   IndexTriple key = SortedKey(a, b, c);
   int32_t found = index_.Find(key[0], {key[1], key[2]});
   if (found >= 0) return found;
   return Store(a, b, c, key);
 }
 
-int TriangleTable::AddNew(int32_t a, int32_t b, int32_t c) { return Store(a, b, c, SortedKey(a, b, c)); }
+int TriangleTable::AddNew(int32_t a, int32_t b, int32_t c) {
+  RestoreIndex();
+  return Store(a, b, c, SortedKey(a, b, c));
+}
 
 int TriangleTable::Store(int32_t a, int32_t b, int32_t c, const IndexTriple& key) {
   int index = Count();

@@ -34,6 +34,9 @@ class TriangleTable {
   // stored without comparing it to any other.
   int AddNew(int32_t a, int32_t b, int32_t c);
   int SetEdges(int32_t e0, int32_t e1, int32_t e2, int t);
+  // Gives back the lookup index once the object is complete; a later lookup
+  // builds it again.
+  void ReleaseIndex() { index_.Clear(); }
   // Swaps the first two vertex indices; the edge triple is left as it was.
   int Flip(int t);
 
@@ -42,6 +45,7 @@ class TriangleTable {
 
  private:
   int Store(int32_t a, int32_t b, int32_t c, const IndexTriple& key);
+  void RestoreIndex();
 
   std::vector<IndexTriple> vertices_;
   std::vector<IndexTriple> edges_;

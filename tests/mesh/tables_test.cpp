@@ -225,3 +225,20 @@ TEST(Remainder, EqualsTheDivisionRemainder) {
     }
   }
 }
+
+// Writers look edges up after the object's lookups were given back.
+TEST(IndexTables, LookupsAfterReleaseFindTheStoredKeys) {
+  zorvex::TriangleTable triangles(4);
+  zorvex::EdgeTable edges(4);
+  triangles.FindOrAdd(0, 1, 2);
+  triangles.FindOrAdd(2, 1, 3);
+  edges.FindOrAdd(0, 1);
+  edges.FindOrAdd(1, 2);
+  triangles.ReleaseIndex();
+  edges.ReleaseIndex();
+  EXPECT_EQ(triangles.FindOrAdd(3, 2, 1), 1);
+  EXPECT_EQ(triangles.FindOrAdd(1, 2, 4), 2);
+  EXPECT_EQ(edges.FindOrAdd(2, 1), 1);
+  EXPECT_EQ(edges.FindOrAdd(0, 2), 2);
+  EXPECT_EQ(edges.FindOrAdd(1, 0), 0);
+}
