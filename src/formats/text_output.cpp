@@ -7,7 +7,6 @@
 namespace zorvex {
 
 namespace {
-constexpr size_t kBufferSize = 1 << 16;
 // Fixed notation of a double needs at most 309 integer digits plus decimals.
 constexpr size_t kMaxNumber = 400;
 
@@ -124,11 +123,7 @@ void OutputFile::Flush() {
   buffer_.clear();
 }
 
-void OutputFile::Reserve(size_t n) {
-  if (buffer_.size() + n > kBufferSize) Flush();
-}
-
-OutputFile& OutputFile::Text(std::string_view s) {
+OutputFile& OutputFile::LongText(std::string_view s) {
   if (!file_) return *this;
   while (!s.empty()) {
     size_t lineFeed = s.find('\n');

@@ -31,8 +31,19 @@ class OutputFile {
   // file that is not open succeeds.
   bool Close();
 
-  // Text with every "\n" written as "\r\n".
-  OutputFile& Text(std::string_view s);
+  // Text with every "\n" written as "\r\n". Writers pass many short
+  // literals per triangle, so those are copied byte by byte in place.
+  OutputFile& Text(std::string_view s) {
+    if (s.size() > kShortText || !file_) return LongText(s);
+    Reserve(2 * kShortText);
+    char* end = buffer_.end();
+    for (char c : s) {
+      if (c == '\n') *end++ = '\r';
+      *end++ = c;
+    }
+    buffer_.SetEnd(end);
+    return *this;
+  }
   OutputFile& Char(char c);
   // "%lf" / "%.3f" / "%d" / "%u" / "%ld".
   OutputFile& Fixed6(double v);
@@ -77,7 +88,14 @@ class OutputFile {
     size_t fill_ = 0;
   };
 
-  void Reserve(size_t n);
+  static constexpr size_t kBufferSize = size_t{1} << 16;
+  static constexpr size_t kShortText = 64;
+
+  OutputFile& LongText(std::string_view s);
+  // Room for n more bytes (at most kBufferSize).
+  void Reserve(size_t n) {
+    if (buffer_.size() + n > kBufferSize) Flush();
+  }
   void Flush();
 
   ReplacedFile replaced_;
