@@ -1,6 +1,7 @@
 #include "formats/raw/raw_reader.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -57,6 +58,34 @@ bool HasNinePlainNumbers(const char* s) {
     if (*s != '\0' && !IsScanSpace(*s)) return false;
   }
   return true;
+}
+
+bool IsLineStop(char c) { return c == '\n' || c == '\r' || c == '\0' || c == '\x1A'; }
+
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+Bytes16 Splat(unsigned char c) {
+  Bytes16 v;
+  std::memset(&v, c, sizeof v);
+  return v;
+}
+
+// The first byte of [p, end) that needs a decision of the line reader.
+// Sixteen plain bytes are passed over at a time: the lines of a large file
+// are long runs of digits.
+const char* FindLineStop(const char* p, const char* end) {
+  const Bytes16 lineFeed = Splat('\n'), carriageReturn = Splat('\r'), nul = Splat(0), fileEnd = Splat(0x1A);
+  while (end - p >= 16) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    auto stops = (v == lineFeed) | (v == carriageReturn) | (v == nul) | (v == fileEnd);
+    uint64_t halves[2];
+    std::memcpy(halves, &stops, sizeof halves);
+    if (halves[0] | halves[1]) break;
+    p += 16;
+  }
+  while (p < end && !IsLineStop(*p)) ++p;
+  return p;
 }
 
 }  // namespace
@@ -124,8 +153,7 @@ bool RawInput::ReadLine() {
     // Plain bytes are taken in runs up to the next byte that needs a decision.
     const char* begin = block_.data() + blockPos_;
     const char* end = block_.data() + blockLen_;
-    const char* p = begin;
-    while (p < end && *p != '\n' && *p != '\r' && *p != '\0' && *p != '\x1A') ++p;
+    const char* p = FindLineStop(begin, end);
     if (p > begin) {
       any = true;
       if (!cut) line_.append(begin, p);

@@ -143,6 +143,32 @@ TEST_F(ScanPass, TextModeReading) {
   EXPECT_EQ(t[0].triangleCount, 2);
 }
 
+// Lines are searched many bytes at a time: a byte that ends or cuts the
+// text counts wherever it falls in the block.
+TEST_F(ScanPass, TextModeBytesAtEveryOffset) {
+  for (size_t k = 0; k < 40; ++k) {
+    std::string head(k + 1, 'x');
+    head[0] = 'n';
+    std::string named = head;
+    named += "yy\n";
+    auto file = [&](char stop) {
+      std::string text = head;
+      text += stop;
+      text += "yy\n1 2 3 4 5 6 7 8 9\n";
+      return text;
+    };
+    ObjectTable t = Scan(file('\r'));
+    EXPECT_EQ(*t[1].name, named) << k;
+    EXPECT_EQ(t[0].triangleCount, 1) << k;
+    t = Scan(file('\0'));
+    EXPECT_EQ(*t[1].name, head) << k;
+    EXPECT_EQ(t[0].triangleCount, 1) << k;
+    t = Scan(file('\x1A'));
+    EXPECT_EQ(*t[1].name, head) << k;
+    EXPECT_EQ(t[0].triangleCount, 0) << k;
+  }
+}
+
 TEST_F(ScanPass, SizingAndNonFinitePoints) {
   ObjectTable t = Scan("1e999 0 0 1 0 0 0 1 0\n-1 0 0 1 0 0 0 1 0\n", 2.0);
   EXPECT_EQ(t[1].triangleCount, 2);
