@@ -22,8 +22,8 @@ class TriangleTable {
   int Count() const { return static_cast<int>(vertices_.size()); }
   uint32_t Capacity() const { return capacity_; }
   // The bucket count and byte-hash bucket of the table's chained form. The
-  // lookup itself goes through open slots: only exact keys match, so the
-  // hashing never shows in what the table holds.
+  // lookup itself goes through the index of lowest vertices: only exact keys
+  // match, so the hashing never shows in what the table holds.
   uint32_t HashSize() const { return hashSize_; }
   uint32_t BucketOf(int32_t a, int32_t b, int32_t c) const;
 
