@@ -70,29 +70,25 @@ char* FormatFixedShort(char* out, double v) {
   return WriteDigits<decimals>(out, rounded % scale);
 }
 
-char* FormatFixedShort(char* out, double v, int decimals) {
-  switch (decimals) {
-    case 0: return FormatFixedShort<0>(out, v);
-    case 1: return FormatFixedShort<1>(out, v);
-    case 2: return FormatFixedShort<2>(out, v);
-    case 3: return FormatFixedShort<3>(out, v);
-    case 4: return FormatFixedShort<4>(out, v);
-    case 5: return FormatFixedShort<5>(out, v);
-    default: return FormatFixedShort<6>(out, v);
-  }
-}
-
-}  // namespace
-
 template <int decimals>
 char* FormatFixedOf(char* out, double v) {
   if (std::fabs(v) < kShortLimit) return FormatFixedShort<decimals>(out, v);
   return std::to_chars(out, out + kMaxNumber, v, std::chars_format::fixed, decimals).ptr;
 }
 
+}  // namespace
+
 char* FormatFixed(char* out, double v, int decimals) {
-  if (decimals >= 0 && decimals <= 6 && std::fabs(v) < kShortLimit) return FormatFixedShort(out, v, decimals);
-  return std::to_chars(out, out + kMaxNumber, v, std::chars_format::fixed, decimals).ptr;
+  switch (decimals) {
+    case 0: return FormatFixedOf<0>(out, v);
+    case 1: return FormatFixedOf<1>(out, v);
+    case 2: return FormatFixedOf<2>(out, v);
+    case 3: return FormatFixedOf<3>(out, v);
+    case 4: return FormatFixedOf<4>(out, v);
+    case 5: return FormatFixedOf<5>(out, v);
+    case 6: return FormatFixedOf<6>(out, v);
+    default: return std::to_chars(out, out + kMaxNumber, v, std::chars_format::fixed, decimals).ptr;
+  }
 }
 
 OutputFile::~OutputFile() { Close(); }
@@ -148,19 +144,16 @@ OutputFile& OutputFile::Fixed(double v, int decimals) {
   return *this;
 }
 
-OutputFile& OutputFile::Fixed6(double v) {
+template <int decimals>
+OutputFile& OutputFile::FixedOf(double v) {
   if (!file_) return *this;
   Reserve(kMaxNumber);
-  buffer_.SetEnd(FormatFixedOf<6>(buffer_.end(), v));
+  buffer_.SetEnd(FormatFixedOf<decimals>(buffer_.end(), v));
   return *this;
 }
 
-OutputFile& OutputFile::Fixed3(double v) {
-  if (!file_) return *this;
-  Reserve(kMaxNumber);
-  buffer_.SetEnd(FormatFixedOf<3>(buffer_.end(), v));
-  return *this;
-}
+OutputFile& OutputFile::Fixed6(double v) { return FixedOf<6>(v); }
+OutputFile& OutputFile::Fixed3(double v) { return FixedOf<3>(v); }
 
 OutputFile& OutputFile::Fixed6Triple(const Vec3& v, char separator) {
   if (!file_) return *this;

@@ -92,6 +92,9 @@ class OutputFile {
   static constexpr size_t kShortText = 64;
 
   OutputFile& LongText(std::string_view s);
+  // Fixed with the decimals a constant of the formatter.
+  template <int decimals>
+  OutputFile& FixedOf(double v);
   // Room for n more bytes (at most kBufferSize).
   void Reserve(size_t n) {
     if (buffer_.size() + n > kBufferSize) Flush();

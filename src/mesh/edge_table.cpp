@@ -34,12 +34,15 @@ uint32_t EdgeTable::BucketOf(int32_t a, int32_t b) const {
 
 void EdgeTable::RestoreIndex() {
   if (!index_.Empty()) return;
-  for (const IndexPair& v : vertices_) index_.Add(std::min(v[0], v[1]), std::max(v[0], v[1]));
+  for (const IndexPair& v : vertices_) {
+    auto [low, high] = std::minmax(v[0], v[1]);
+    index_.Add(low, high);
+  }
 }
 
 int EdgeTable::FindOrAdd(int32_t a, int32_t b) {
   RestoreIndex();
-  int32_t low = a < b ? a : b, high = a < b ? b : a;
+  auto [low, high] = std::minmax(a, b);
   int32_t found = index_.Find(low, high);
   if (found >= 0) return found;
   int edge = Count();

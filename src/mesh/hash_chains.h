@@ -36,7 +36,8 @@ class Remainder {
   uint64_t inverse_;
 };
 
-// HashBytes of the eight little-endian bytes of v, reduced by remainder.
+// HashBytes of the eight little-endian bytes of an IEEE double, whatever
+// the host order, reduced by remainder.
 inline uint32_t HashDouble(uint32_t seed, double v, const Remainder& remainder) {
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
@@ -45,14 +46,8 @@ inline uint32_t HashDouble(uint32_t seed, double v, const Remainder& remainder) 
   return remainder.Of(h);
 }
 
-// Little-endian bytes of an IEEE double, whatever the host order.
-inline uint32_t HashDouble(uint32_t seed, double v, uint32_t size) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  unsigned char b[8];
-  for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(bits >> (8 * i));
-  return HashBytes(seed, b, 8, size);
-}
+// The same with the remainder taken by division.
+inline uint32_t HashDouble(uint32_t seed, double v, uint32_t size) { return HashDouble(seed, v, Remainder(size)); }
 
 // Little-endian two's complement bytes of a 32-bit index.
 inline uint32_t HashInt(uint32_t seed, int32_t v, uint32_t size) {
