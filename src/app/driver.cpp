@@ -24,7 +24,9 @@ bool Pipeline::ProcessObject(ObjectMesh& mesh, ObjectEntry& entry) {
   FeatureEdges features(static_cast<uint32_t>(entry.triangleCount));
   ReduceEdges(mesh, features, settings_);
   if (settings_.outputType.value != kOutputObt) {
-    ObjectData data{mesh.vertices, mesh.triangles, mesh.edges, features.vertices, features.edges, entry};
+    mesh.appearance.Complete(mesh.triangles.Count());
+    ObjectData data{mesh.vertices, mesh.triangles, mesh.edges, features.vertices, features.edges, entry,
+                    nullptr,       &mesh.appearance, scene_};
     outputs_.WriteObject(data);
   }
   if (settings_.verbose.value) Error("Cleanup       \n");
@@ -33,7 +35,8 @@ bool Pipeline::ProcessObject(ObjectMesh& mesh, ObjectEntry& entry) {
 
 void Pipeline::WriteMergedObject(ObjectMesh& mesh, ObjectEntry& entry, const std::vector<int>& sources) {
   FeatureEdges none(1);
-  ObjectData data{mesh.vertices, mesh.triangles, mesh.edges, none.vertices, none.edges, entry, &sources};
+  ObjectData data{mesh.vertices,    mesh.triangles, mesh.edges, none.vertices, none.edges, entry, &sources,
+                  &mesh.appearance, scene_};
   outputs_.WriteObject(data);
   if (settings_.verbose.value) Error("Cleanup       \n");
 }

@@ -7,6 +7,7 @@
 #include "app/output_files.h"
 #include "core/object_sink.h"
 #include "core/settings.h"
+#include "mesh/appearance.h"
 
 namespace zorvex {
 
@@ -16,7 +17,8 @@ class Pipeline : public ObjectSink {
  public:
   explicit Pipeline(const Settings& settings) : settings_(settings), outputs_(settings) {}
 
-  void OpenOutputs() override { outputs_.Open(); }
+  void UseScene(const SceneAppearance& scene) override { scene_ = &scene; }
+  void OpenOutputs() override { outputs_.Open(*scene_); }
   bool ProcessObject(ObjectMesh& mesh, ObjectEntry& entry) override;
   void WriteMergedObject(ObjectMesh& mesh, ObjectEntry& entry, const std::vector<int>& sources) override;
   void CloseOutputs() override { outputs_.Close(); }
@@ -24,6 +26,9 @@ class Pipeline : public ObjectSink {
 
  private:
   const Settings& settings_;
+  // A reader without appearance leaves the empty one.
+  SceneAppearance noScene_;
+  const SceneAppearance* scene_ = &noScene_;
   OutputFiles outputs_;
 };
 

@@ -34,7 +34,7 @@ void OutputFiles::Add(std::unique_ptr<Writer> writer, const std::string& path) {
   slots_.push_back({std::move(writer), path});
 }
 
-void OutputFiles::Open() {
+void OutputFiles::Open(const SceneAppearance& scene) {
   if (open_) return;
   open_ = true;
   PathParts parts = SplitPath(settings_.inputFile.path);
@@ -42,7 +42,7 @@ void OutputFiles::Open() {
   // so they follow the files to the output folder.
   if (settings_.outputDirectory.isSet) parts.directory = DirectoryPrefix(settings_.outputDirectory.path);
   ApplyTempBaseName(parts.base, settings_);
-  const WriterSetup setup{settings_, parts};
+  const WriterSetup setup{settings_, parts, scene};
   for (const OutputPart& part : OutputFormatOf(settings_).Files()) Add(part.make(setup), JoinPath(parts, part.extension));
 }
 

@@ -18,7 +18,8 @@ class OutputFiles {
   OutputFiles(const OutputFiles&) = delete;
   OutputFiles& operator=(const OutputFiles&) = delete;
 
-  void Open();
+  // The scene stays the reader's; the writers keep a reference to it.
+  void Open(const SceneAppearance& scene);
   void WriteObject(ObjectData& object);
   void Close();
   // True once a file could not be created or written completely.

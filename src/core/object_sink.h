@@ -10,10 +10,16 @@ namespace zorvex {
 
 // Built by the triangle intake; the sink only passes it on to the stages.
 struct ObjectMesh;
+// Filled by the reader as it goes; lives until the outputs are closed.
+struct SceneAppearance;
 
 class ObjectSink {
  public:
   virtual ~ObjectSink() = default;
+  // The scene the reader fills (materials, node tree); called before
+  // OpenOutputs when the reader has one. Writers read it as objects arrive
+  // and when the files close.
+  virtual void UseScene(const SceneAppearance& /*scene*/) {}
   // Creates the output files of the output type (once, before the first object).
   virtual void OpenOutputs() = 0;
   // Unify, feature edges, write; false when the object had to be abandoned.

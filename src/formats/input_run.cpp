@@ -35,6 +35,7 @@ void CreateObjectTables(InputObject& object, uint32_t sizeHint) {
 }
 
 void InputRun::ParseFile(const std::function<void()>& walk) {
+  sink_.UseScene(scene_);
   sink_.OpenOutputs();
   if (verbose()) Error("Parsing %s started ...      \n", settings_.inputFile.path.c_str());
   walk();
@@ -45,7 +46,7 @@ void InputRun::ParseFile(const std::function<void()>& walk) {
 
 void InputRun::RejectInvalid(int face) { Error("Removing invalid tri %d\n", face); }
 
-void InputRun::TakeTriangle(InputObject& object, int face, Vec3 p, Vec3 q, Vec3 r) {
+void InputRun::TakeTriangle(InputObject& object, int face, Vec3 p, Vec3 q, Vec3 r, const TriangleLook* look) {
   const double s = settings_.sizing.value;
   Vec3Scale(p, p, s);
   Vec3Scale(q, q, s);
@@ -59,7 +60,10 @@ void InputRun::TakeTriangle(InputObject& object, int face, Vec3 p, Vec3 q, Vec3 
     Error("Removing degenerate tri %d\n", face);
     return;
   }
-  AddMeshTriangle(*object.mesh, p, q, r);
+  ObjectMesh& mesh = *object.mesh;
+  const int before = mesh.triangles.Count();
+  const int t = AddMeshTriangle(mesh, p, q, r);
+  if (look && t == before) mesh.appearance.Record(t, mesh.triangles.Vertices(t), *look);
   UpdateObjectBounds(object.entry, p, object.firstPoint);
   UpdateObjectBounds(object.entry, q, object.firstPoint);
   UpdateObjectBounds(object.entry, r, object.firstPoint);

@@ -15,6 +15,7 @@
 #include "core/object_sink.h"
 #include "core/settings.h"
 #include "core/vec3.h"
+#include "mesh/appearance.h"
 #include "process/intake.h"
 
 namespace zorvex {
@@ -51,6 +52,8 @@ class InputRun {
 
   const Settings& settings() const { return settings_; }
   ObjectSink& sink() { return sink_; }
+  // The file's materials and node tree; the sink sees it from ParseFile on.
+  SceneAppearance& scene() { return scene_; }
   bool verbose() const { return settings_.verbose.value != 0; }
 
   // The outputs opened around the walk of the file's contents, with the
@@ -64,8 +67,9 @@ class InputRun {
   // A face that names a point or edge that is not there.
   void RejectInvalid(int face);
   // Scales the corners and adds the triangle unless it is not finite or is
-  // degenerate (each reported with the 0-based face number).
-  void TakeTriangle(InputObject& object, int face, Vec3 p, Vec3 q, Vec3 r);
+  // degenerate (each reported with the 0-based face number). A new triangle
+  // records its look; a repeated one keeps the look it first had.
+  void TakeTriangle(InputObject& object, int face, Vec3 p, Vec3 q, Vec3 r, const TriangleLook* look = nullptr);
   // The counts once the object's faces have all been taken.
   void EndTriangles(InputObject& object);
   // Report and pipeline for an object with triangles; releases its tables.
@@ -78,6 +82,7 @@ class InputRun {
 
   const Settings& settings_;
   ObjectSink& sink_;
+  SceneAppearance scene_;
   int objectCounter_ = 0;
   // Merged output: every kept triangle, the number of the contributing object
   // it came from, and the name of the first contributor.

@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "formats/text_output.h"
+#include "mesh/appearance.h"
 #include "mesh/edge_table.h"
 #include "mesh/triangle_table.h"
 #include "mesh/vertex_table.h"
@@ -28,6 +29,10 @@ struct ObjectData {
   // the merged table, the 0-based number of the object that first added it
   // (the colour number before modulo 16).
   const std::vector<int>* triangleSources = nullptr;
+  // What the triangles wear and the scene they belong to; never null (empty
+  // when the input carries no appearance).
+  const ObjectAppearance* appearance = nullptr;
+  const SceneAppearance* scene = nullptr;
 };
 
 class Writer {
@@ -66,6 +71,8 @@ class FileWriter : public Writer {
 struct WriterSetup {
   const Settings& settings;
   const PathParts& parts;
+  // The reader's scene, still being filled while objects arrive.
+  const SceneAppearance& scene;
 };
 
 // Makes the writer of one output file.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "mesh/appearance.h"
 #include "mesh/edge_table.h"
 #include "mesh/triangle_table.h"
 #include "mesh/vertex_table.h"
@@ -15,6 +16,8 @@ struct ObjectMesh {
   VertexTable vertices;
   TriangleTable triangles;
   EdgeTable edges;
+  // What the triangles wear; the geometry stages leave it alone.
+  ObjectAppearance appearance;
 };
 
 // Adds one accepted triangle (already scaled and tested); returns its
