@@ -51,6 +51,11 @@ bool IsIrregularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -60,11 +65,15 @@ bool IsDirectory(const std::string& path) {
 
 int Convert(const Settings& settings) {
   if (IsIrregularFile(settings.inputFile.path)) return ReportFileNotFound();
+  // A missing input is the reader's to report; a name no output can carry
+  // stops the run before anything is read or written.
+  if (Exists(settings.inputFile.path) && !OutputNamesAreWritable(settings)) return 1;
   ResetProgress();
   Pipeline pipeline(settings);
   int status = InputFormatOf(settings).read(settings, pipeline);
-  pipeline.CloseOutputs();
-  if (pipeline.OutputFailed()) status = 1;
+  // A run that failed anywhere, in reading or in writing, replaces none of
+  // the earlier files.
+  if (!pipeline.FinishOutputs(status == 0)) status = 1;
   return status;
 }
 

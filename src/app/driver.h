@@ -22,7 +22,8 @@ class Pipeline : public ObjectSink {
   bool ProcessObject(ObjectMesh& mesh, ObjectEntry& entry) override;
   void WriteMergedObject(ObjectMesh& mesh, ObjectEntry& entry, const std::vector<int>& sources) override;
   void CloseOutputs() override { outputs_.Close(); }
-  bool OutputFailed() const { return outputs_.Failed(); }
+  // See OutputFiles::Finish.
+  bool FinishOutputs(bool runSucceeded) { return outputs_.Finish(runSucceeded); }
 
  private:
   const Settings& settings_;

@@ -5,10 +5,14 @@
 #include "app/format_table.h"
 #include "core/console.h"
 #include "core/paths.h"
+#include "core/replaced_file.h"
 
 namespace zorvex {
 
-OutputFiles::~OutputFiles() { Close(); }
+OutputFiles::~OutputFiles() {
+  Close();
+  if (!finished_) DiscardReplacements();
+}
 
 namespace {
 
@@ -24,7 +28,32 @@ std::string DirectoryPrefix(const std::string& folder) {
   return folder.ends_with('/') ? folder : folder + "/";
 }
 
+// The parts the output paths are made of.
+PathParts OutputParts(const Settings& settings) {
+  PathParts parts = SplitPath(settings.inputFile.path);
+  // The UDO file's include path and its absolute form come from these parts,
+  // so they follow the files to the output folder.
+  if (settings.outputDirectory.isSet) parts.directory = DirectoryPrefix(settings.outputDirectory.path);
+  ApplyTempBaseName(parts.base, settings);
+  return parts;
+}
+
 }  // namespace
+
+bool OutputNamesAreWritable(const Settings& settings) {
+  PathParts parts = OutputParts(settings);
+  // No writer's refusal depends on the scene, which is not read yet.
+  const SceneAppearance noScene;
+  const WriterSetup setup{settings, parts, noScene};
+  for (const OutputPart& part : OutputFormatOf(settings).Files()) {
+    std::string refusal = part.make(setup)->Refusal();
+    if (!refusal.empty()) {
+      Error("%s\n", refusal.c_str());
+      return false;
+    }
+  }
+  return true;
+}
 
 void OutputFiles::Add(std::unique_ptr<Writer> writer, const std::string& path) {
   if (IsSameFile(path, settings_.inputFile.path) || !writer->Open(path)) {
@@ -37,11 +66,8 @@ void OutputFiles::Add(std::unique_ptr<Writer> writer, const std::string& path) {
 void OutputFiles::Open(const SceneAppearance& scene) {
   if (open_) return;
   open_ = true;
-  PathParts parts = SplitPath(settings_.inputFile.path);
-  // The UDO file's include path and its absolute form come from these parts,
-  // so they follow the files to the output folder.
-  if (settings_.outputDirectory.isSet) parts.directory = DirectoryPrefix(settings_.outputDirectory.path);
-  ApplyTempBaseName(parts.base, settings_);
+  HoldReplacements();
+  PathParts parts = OutputParts(settings_);
   const WriterSetup setup{settings_, parts, scene};
   for (const OutputPart& part : OutputFormatOf(settings_).Files()) Add(part.make(setup), JoinPath(parts, part.extension));
 }
@@ -60,6 +86,22 @@ void OutputFiles::Close() {
     }
   }
   slots_.clear();
+}
+
+bool OutputFiles::Finish(bool runSucceeded) {
+  Close();
+  finished_ = true;
+  if (failed_ || !runSucceeded) {
+    DiscardReplacements();
+    return false;
+  }
+  std::string failedTarget;
+  if (!CommitReplacements(failedTarget)) {
+    Error("Error writing %s\n", failedTarget.c_str());
+    failed_ = true;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace zorvex

@@ -50,6 +50,11 @@ int ReportFileNotFound() {
   return 1;
 }
 
+int ReportReadError(const std::string& path) {
+  Error("Error reading %s\n", path.c_str());
+  return 1;
+}
+
 void Error(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -2,6 +2,8 @@
 // it goes to standard error.
 #pragma once
 
+#include <string>
+
 #include "core/object_entry.h"
 
 namespace zorvex {
@@ -19,6 +21,9 @@ void ReportObject(const ObjectEntry& entry);
 // "File not found" on standard output, for an input that cannot be read;
 // returns the exit status 1.
 int ReportFileNotFound();
+// "Error reading <path>" on standard error, for an input that opened but
+// could not be read to its end; returns the exit status 1.
+int ReportReadError(const std::string& path);
 
 // printf-style message on standard error.
 void Error(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -7,10 +7,10 @@
 
 namespace zorvex {
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+WholeFile ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   bytes.clear();
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) return false;
+  if (!file) return WholeFile::kNotOpened;
   // Read in blocks rather than trusting a size from seeking: the input may be
   // a pipe or change while it is read.
   uint8_t block[1 << 16];
@@ -19,7 +19,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.insert(bytes.end(), block, block + n);
     if (n < sizeof block) break;
   }
-  return true;
+  return std::ferror(file.get()) ? WholeFile::kReadFailed : WholeFile::kRead;
 }
 
 ByteReader ByteReader::Range(uint64_t begin, uint64_t end) const {

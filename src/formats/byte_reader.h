@@ -11,9 +11,10 @@
 
 namespace zorvex {
 
-// Reads a whole file; false when it cannot be opened. A file that opens but
-// cannot be read to its end keeps the bytes read so far.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+enum class WholeFile { kRead, kNotOpened, kReadFailed };
+// Reads a whole file. A file that opens but cannot be read to its end (an
+// I/O error) is kReadFailed, never a shorter file.
+WholeFile ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 class ByteReader {
  public:

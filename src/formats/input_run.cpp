@@ -119,7 +119,11 @@ void InputRun::WriteMergedObject() {
 
 int ReadInputFile(const Settings& settings, ObjectSink& sink, ReadData readData) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(settings.inputFile.path, bytes)) return ReportFileNotFound();
+  switch (ReadWholeFile(settings.inputFile.path, bytes)) {
+    case WholeFile::kNotOpened: return ReportFileNotFound();
+    case WholeFile::kReadFailed: return ReportReadError(settings.inputFile.path);
+    case WholeFile::kRead: break;
+  }
   return readData(bytes.data(), bytes.size(), settings, sink);
 }
 

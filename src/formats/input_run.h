@@ -93,7 +93,8 @@ class InputRun {
 };
 
 // Reads settings.inputFile.path whole and hands its bytes to readData;
-// "File not found" and exit status 1 when it cannot be opened.
+// "File not found" and exit status 1 when it cannot be opened, "Error
+// reading" and 1 when it cannot be read to its end (no output is opened).
 using ReadData = int (*)(const uint8_t* data, size_t size, const Settings& settings, ObjectSink& sink);
 int ReadInputFile(const Settings& settings, ObjectSink& sink, ReadData readData);
 

@@ -38,6 +38,9 @@ struct ObjectData {
 class Writer {
  public:
   virtual ~Writer() = default;
+  // Why this writer cannot write its file for the run (a name it must write
+  // that its format cannot hold), or empty. Asked before any file exists.
+  virtual std::string Refusal() const { return {}; }
   // False when the file cannot be created; the writer then writes nothing.
   virtual bool Open(const std::string& path) = 0;
   virtual void WriteObject(ObjectData& object, const Settings& settings) = 0;

@@ -3,7 +3,11 @@
 #include "core/replaced_file.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -118,6 +122,105 @@ TEST_F(ReplacedFileTest, SignalCleanupRemovesOpenTemporaries) {
   RemoveTemporaryFiles();
   EXPECT_EQ(Listing(), "m.raw ");
   EXPECT_EQ(Read(target), "good");
+}
+
+// The files of one run replace their targets together: none before the
+// commit, none after a discard.
+TEST_F(ReplacedFileTest, HeldFilesReplaceTogetherOrNotAtAll) {
+  Write(dir_ / "m.inc", "old inc");
+  Write(dir_ / "m.udo", "old udo");
+  for (bool commit : {false, true}) {
+    HoldReplacements();
+    ReplacedFile inc, udo;
+    std::fputs("new inc", inc.Open((dir_ / "m.inc").string()));
+    std::fputs("new udo", udo.Open((dir_ / "m.udo").string()));
+    EXPECT_TRUE(inc.Close(true));
+    EXPECT_TRUE(udo.Close(true));
+    EXPECT_EQ(Read(dir_ / "m.inc"), "old inc");  // complete, yet waiting for the other
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);
+    std::string failed;
+    if (commit)
+      EXPECT_TRUE(CommitReplacements(failed));
+    else
+      DiscardReplacements();
+    EXPECT_EQ(Listing(), "m.inc m.udo ");
+    EXPECT_EQ(Read(dir_ / "m.inc"), commit ? "new inc" : "old inc");
+    EXPECT_EQ(Read(dir_ / "m.udo"), commit ? "new udo" : "old udo");
+  }
+  // Without a hold a complete file takes its place at once.
+  ReplacedFile alone;
+  std::fputs("alone", alone.Open((dir_ / "m.inc").string()));
+  EXPECT_TRUE(alone.Close(true));
+  EXPECT_EQ(Read(dir_ / "m.inc"), "alone");
+}
+
+void InterruptBetweenRenames() { ::kill(::getpid(), SIGINT); }
+
+// A signal that arrives while the set is being renamed waits until every
+// file is in place: the run never ends with one new and one old file.
+TEST_F(ReplacedFileTest, SignalDuringTheRenamesWaitsForTheWholeSet) {
+  Write(dir_ / "m.inc", "old inc");
+  Write(dir_ / "m.udo", "old udo");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    InstallTemporaryCleanup();
+    SetBetweenRenamesHook(InterruptBetweenRenames);
+    HoldReplacements();
+    ReplacedFile inc, udo;
+    std::fputs("new inc", inc.Open((dir_ / "m.inc").string()));
+    std::fputs("new udo", udo.Open((dir_ / "m.udo").string()));
+    inc.Close(true);
+    udo.Close(true);
+    std::string failed;
+    CommitReplacements(failed);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_EQ(Read(dir_ / "m.inc"), "new inc");
+  EXPECT_EQ(Read(dir_ / "m.udo"), "new udo");
+  EXPECT_EQ(Listing(), "m.inc m.udo ");
+}
+
+// Any name the folder accepts can be replaced: the temporary's name is
+// shortened where the suffix would not fit, and stays apart from the
+// temporary of a name that differs only at its end.
+TEST_F(ReplacedFileTest, NamesUpToTheSystemLimitAreReplaced) {
+  long limit = ::pathconf(dir_.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(limit, 20);
+  std::string a(static_cast<size_t>(limit), 'n'), b = a;
+  b.back() = 'm';
+  Write(dir_ / a, "old");
+  ReplacedFile fa, fb;
+  std::FILE* sa = fa.Open((dir_ / a).string());
+  std::FILE* sb = fb.Open((dir_ / b).string());
+  ASSERT_NE(sa, nullptr);
+  ASSERT_NE(sb, nullptr);
+  std::fputs("new a", sa);
+  std::fputs("new b", sb);
+  EXPECT_TRUE(fa.Close(true));
+  EXPECT_TRUE(fb.Close(true));
+  EXPECT_EQ(Read(dir_ / a), "new a");
+  EXPECT_EQ(Read(dir_ / b), "new b");
+  EXPECT_EQ(Listing(), b + " " + a + " ");
+}
+
+// The replacement is the writer's own file: it keeps the permissions of the
+// file it replaces, but never set-user-ID or set-group-ID.
+TEST_F(ReplacedFileTest, ReplacementNeverCarriesSetIdBits) {
+  fs::path target = dir_ / "m.inc";
+  Write(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 06755), 0);
+  ReplacedFile file;
+  std::fputs("new", file.Open(target.string()));
+  EXPECT_TRUE(file.Close(true));
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+  EXPECT_EQ(Read(target), "new");
 }
 
 // A device is written through: there is no earlier file there to keep.

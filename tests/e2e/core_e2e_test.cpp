@@ -91,13 +91,18 @@ TEST_F(CoreE2e, OutputsGoBesideTheInputAndAbsoluteIncludePath) {
   EXPECT_EQ(udo.substr(0, udo.find("\r\n")), "IncludeFile 'sub dir/my-model.inc'");
 }
 
+// The outputs of a run are a set: when one cannot be created, the other is
+// not put in place either, new or replacing.
 TEST_F(CoreE2e, UnwritableOutputIsReportedAndFailsTheRun) {
   Input("core/tri.raw", "chess.raw");
   fs::create_directories(dir_ / "chess.inc");
   RunResult r = Run("chess");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Error open chess.inc\n");
-  EXPECT_EQ(Output("chess.udo"), Fixture("core/tri.udo"));
+  EXPECT_FALSE(fs::exists(dir_ / "chess.udo"));
+  WriteFile(dir_ / "chess.udo", "earlier udo\r\n");
+  EXPECT_EQ(Run("chess").status, 1);
+  EXPECT_EQ(Output("chess.udo"), "earlier udo\r\n");
 }
 
 TEST_F(CoreE2e, OutputThatIsTheInputIsRefused) {

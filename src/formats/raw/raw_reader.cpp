@@ -128,6 +128,7 @@ bool RawInput::Open(const std::string& path) {
   block_.resize(kBlockSize);
   blockPos_ = blockLen_ = 0;
   ended_ = false;
+  readFailed_ = false;
   return file_ != nullptr;
 }
 
@@ -147,6 +148,7 @@ bool RawInput::ReadLine() {
       blockPos_ = 0;
       if (blockLen_ == 0) {
         ended_ = true;
+        readFailed_ = std::ferror(file_) != 0;
         return any;
       }
     }
@@ -190,7 +192,7 @@ RawLineKind RawInput::ReadRawLineKind(std::string& name, CornerTriple& points, c
   return ClassifyRawLine(line_, name, points, settings.swapMode.value);
 }
 
-bool ScanRawFile(const Settings& settings, ObjectTable& table, bool bounds) {
+WholeFile ScanRawFile(const Settings& settings, ObjectTable& table, bool bounds) {
   table.assign(2, ObjectEntry{});
   table[1].index = 1;
   size_t current = 1;
@@ -199,7 +201,7 @@ bool ScanRawFile(const Settings& settings, ObjectTable& table, bool bounds) {
   bool firstFilePoint = true;
 
   RawInput input;
-  if (!input.Open(settings.inputFile.path)) return false;
+  if (!input.Open(settings.inputFile.path)) return WholeFile::kNotOpened;
   std::string name;
   CornerTriple p;
   for (;;) {
@@ -225,7 +227,7 @@ bool ScanRawFile(const Settings& settings, ObjectTable& table, bool bounds) {
       for (const Vec3& point : p) UpdateObjectBounds(table[0], point, firstFilePoint);
     }
   }
-  return true;
+  return input.ReadFailed() ? WholeFile::kReadFailed : WholeFile::kRead;
 }
 
 namespace {
@@ -254,15 +256,14 @@ void NameObject(ObjectEntry& entry) {
   SanitizeName(*entry.name);
 }
 
-int WriteWholeFile(const Settings& settings, ObjectSink& sink, ObjectTable& table, RawInput& input) {
+void WriteWholeFile(const Settings& settings, ObjectSink& sink, ObjectTable& table, RawInput& input) {
   ObjectEntry& whole = table[0];
-  if (whole.triangleCount == 0) return 0;
+  if (whole.triangleCount == 0) return;
   if (settings.verbose.value) ReportObject(whole);
   ObjectMesh mesh(static_cast<uint32_t>(whole.triangleCount));
   std::vector<int> sources;
   ReadRawTriangles(mesh, settings, whole, input, &table, &sources, &whole);
   sink.WriteMergedObject(mesh, whole, sources);
-  return 0;
 }
 
 }  // namespace
@@ -310,13 +311,20 @@ int ReadRawFile(const Settings& settings, ObjectSink& sink) {
   // The verbose report shows an object's bounds before its triangles are
   // read; otherwise they are gathered in the second pass, where the numbers
   // are converted anyway.
-  if (!ScanRawFile(settings, table, verbose)) return ReportFileNotFound();
+  switch (ScanRawFile(settings, table, verbose)) {
+    case WholeFile::kNotOpened: return ReportFileNotFound();
+    case WholeFile::kReadFailed: return ReportReadError(path);
+    case WholeFile::kRead: break;
+  }
   if (verbose) Error("Parsing finished       \n");
   sink.OpenOutputs();
   NameObject(table[0]);
   RawInput input;
   if (!input.Open(path)) return ReportFileNotFound();
-  if (settings.outputType.value == kOutputObt) return WriteWholeFile(settings, sink, table, input);
+  if (settings.outputType.value == kOutputObt) {
+    WriteWholeFile(settings, sink, table, input);
+    return input.ReadFailed() ? ReportReadError(path) : 0;
+  }
 
   for (size_t slot = 1; slot < table.size(); ++slot) {
     ObjectEntry& entry = table[slot];
@@ -328,7 +336,9 @@ int ReadRawFile(const Settings& settings, ObjectSink& sink) {
     ReadRawTriangles(mesh, settings, entry, input, nullptr, nullptr, &entry);
     sink.ProcessObject(mesh, entry);
   }
-  return 0;
+  // The file changed or failed under the second pass: the outputs of this
+  // run are not put in place.
+  return input.ReadFailed() ? ReportReadError(path) : 0;
 }
 
 }  // namespace zorvex

@@ -12,6 +12,7 @@
 #include "core/object_sink.h"
 #include "core/settings.h"
 #include "core/vec3.h"
+#include "formats/byte_reader.h"
 #include "process/intake.h"
 
 namespace zorvex {
@@ -29,6 +30,8 @@ class RawInput {
 
   bool Open(const std::string& path);
   void Close();
+  // True once a read failed (an I/O error, not the end of the file).
+  bool ReadFailed() const { return readFailed_; }
   // Classifies the next line. A name keeps at most 255 characters (its line
   // feed included when it fits); triangle points are swapped, not scaled.
   RawLineKind ReadRawLine(std::string& name, CornerTriple& points, const Settings& settings);
@@ -44,6 +47,7 @@ class RawInput {
   size_t blockPos_ = 0;
   size_t blockLen_ = 0;
   bool ended_ = false;
+  bool readFailed_ = false;
   std::string line_;
 };
 
@@ -54,10 +58,10 @@ RawLineKind ClassifyRawLine(const std::string& text, std::string& name, CornerTr
 int ScanNineNumbers(const char* text, double numbers[9]);
 
 // The scan pass: entry 0 for the whole file, entries 1.. for the objects.
-// False when the file cannot be opened. Without bounds the entries' bounds
+// Whether the file could be opened and read to its end. Without bounds the entries' bounds
 // are left for ReadRawTriangles to gather, and plain triangle lines are
 // classified without converting their numbers.
-bool ScanRawFile(const Settings& settings, ObjectTable& table, bool bounds = true);
+WholeFile ScanRawFile(const Settings& settings, ObjectTable& table, bool bounds = true);
 
 // Reads the entry's triangle lines from the second pass into the mesh. With
 // sources, records for each new triangle the number (slot - 1) of the object

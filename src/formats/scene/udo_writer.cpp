@@ -30,13 +30,27 @@ void WriteRange(OutputFile& out, const char* axis, double min, double max) {
 }  // namespace
 
 UdoWriter::UdoWriter(std::string includePath, std::string baseName, const Settings& settings)
-    : includePath_(std::move(includePath)),
+    : includeText_(settings.absolutePath.value ? AbsolutePath(includePath) : std::move(includePath)),
       baseName_(std::move(baseName)),
-      absolutePath_(settings.absolutePath.value != 0),
       povNames_(settings.outputType.value != kOutputPolyray) {}
 
+std::string UdoWriter::Refusal() const {
+  if (includeText_.find_first_of("\n\r'") == std::string::npos) return {};
+  // Shown with its line breaks spelled out, so the message stays one line.
+  std::string shown;
+  for (char c : includeText_) {
+    if (c == '\n')
+      shown += "\\n";
+    else if (c == '\r')
+      shown += "\\r";
+    else
+      shown += c;
+  }
+  return "Error path " + shown + ": a line break or quote cannot be written into the UDO file";
+}
+
 void UdoWriter::WriteHeader() {
-  out_.Text("IncludeFile '").Text(absolutePath_ ? AbsolutePath(includePath_) : includePath_).Text("'\n");
+  out_.Text("IncludeFile '").Text(includeText_).Text("'\n");
   std::string base = baseName_;
   out_.Text("Name '").Text(SanitizeName(base)).Text("_obj'\n\n");
 }

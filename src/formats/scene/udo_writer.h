@@ -11,15 +11,19 @@ class UdoWriter : public FileWriter {
  public:
   // includePath as made for the include file; baseName is the output base name.
   UdoWriter(std::string includePath, std::string baseName, const Settings& settings);
+  // The include path stands between single quotes on a line of its own, and
+  // the format has no escape: a line break or a quote in it would end that
+  // line or string early.
+  std::string Refusal() const override;
+
  protected:
   void WriteHeader() override;
   void WriteTrailer() override;
   void WriteBody(ObjectData& object, const Settings& settings, bool verbose) override;
 
  private:
-  std::string includePath_;
+  std::string includeText_;  // the include path as written
   std::string baseName_;
-  bool absolutePath_;
   bool povNames_;
 };
 

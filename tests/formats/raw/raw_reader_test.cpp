@@ -106,7 +106,7 @@ class ScanPass : public ::testing::Test {
     FinishSettings(s);
     s.sizing.value = sizing;
     ObjectTable table;
-    EXPECT_TRUE(ScanRawFile(s, table));
+    EXPECT_EQ(ScanRawFile(s, table), WholeFile::kRead);
     return table;
   }
   e2e::ScratchDir dir_;
@@ -186,7 +186,7 @@ TEST(RawInput, LongLinesAreReadWhole) {
   s.inputFile = {1, (dir / "m.raw").string()};
   FinishSettings(s);
   ObjectTable t;
-  ASSERT_TRUE(ScanRawFile(s, t));
+  ASSERT_EQ(ScanRawFile(s, t), WholeFile::kRead);
   EXPECT_EQ(t[1].triangleCount, 1);
   EXPECT_EQ(t.size(), 2u);
 }
@@ -223,8 +223,8 @@ TEST(ScanWithoutBounds, SameCountsAndSecondPassBounds) {
     FinishSettings(s);
     s.sizing.value = 1.5;
     ObjectTable full, quick;
-    ASSERT_TRUE(ScanRawFile(s, full, true));
-    ASSERT_TRUE(ScanRawFile(s, quick, false));
+    ASSERT_EQ(ScanRawFile(s, full, true), WholeFile::kRead);
+    ASSERT_EQ(ScanRawFile(s, quick, false), WholeFile::kRead);
     ASSERT_EQ(full.size(), quick.size()) << bytes;
     RawInput input;
     ASSERT_TRUE(input.Open(s.inputFile.path));
