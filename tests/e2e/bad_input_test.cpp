@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -27,12 +28,14 @@ const std::string kTriRaw = "tri\r\n0.000000 0.000000 0.000000 1.000000 0.000000
 bool IsRoot() { return ::geteuid() == 0; }
 
 // Runs the binary in dir under a time limit, as another user when asked
-// and the machine allows (root can switch to nobody).
-RunResult RunLimited(const fs::path& dir, const std::string& args, bool asNobody = false) {
+// and the machine allows (root can switch to nobody), after the shell
+// commands of limits (ulimit, trap), if any.
+RunResult RunLimited(const fs::path& dir, const std::string& args, bool asNobody = false,
+                     const std::string& limits = "") {
   fs::path outFile = dir / ".stdout", errFile = dir / ".stderr";
   std::string user = asNobody && IsRoot() ? "setpriv --reuid=65534 --regid=65534 --clear-groups -- " : "";
-  std::string command = "cd '" + dir.string() + "' && timeout -s KILL 60 " + user + "'" + ZORVEX_BINARY + "' " + args +
-                        " >'" + outFile.string() + "' 2>'" + errFile.string() + "'";
+  std::string command = "cd '" + dir.string() + "' || exit 99; " + limits + " timeout -s KILL 60 " + user + "'" +
+                        ZORVEX_BINARY + "' " + args + " >'" + outFile.string() + "' 2>'" + errFile.string() + "'";
   int raw = std::system(command.c_str());
   RunResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -87,6 +90,34 @@ std::string Object3ds(int pointCount, int faceCount, const std::vector<std::arra
   return Chunk(0x4D4D, Chunk(0x3D3D, Chunk(0x4000, std::string("a", 2) + mesh)));
 }
 
+// A flat fan of 40 triangles: its include is over 4 KB, its UDO file (the
+// border edges only) under 2 KB.
+std::string FanModel() {
+  std::string text = "fan\n";
+  const double pi = 3.14159265358979323846;
+  for (int i = 0; i < 40; ++i) {
+    double a = 2 * pi * i / 40, b = 2 * pi * (i + 1) / 40;
+    text += "0 0 0 " + std::to_string(std::cos(a)) + " " + std::to_string(std::sin(a)) + " 0 " +
+            std::to_string(std::cos(b)) + " " + std::to_string(std::sin(b)) + " 0\n";
+  }
+  return text;
+}
+
+// Earlier good outputs of a run, to be left as they are by a failed one.
+void EarlierOutputs(const fs::path& d, const std::string& base = "m") {
+  WriteFile(d / (base + ".inc"), "earlier include\r\n");
+  WriteFile(d / (base + ".udo"), "earlier udo\r\n");
+}
+
+const std::map<std::string, std::string> kEarlier = {{"m.inc", "earlier include\r\n"},
+                                                     {"m.udo", "earlier udo\r\n"}};
+
+// The longest file name this system takes in the scratch folders.
+size_t NameLimit() {
+  long limit = ::pathconf(fs::temp_directory_path().c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<size_t>(limit) : 255;
+}
+
 struct Row {
   const char* what;
   std::function<void(const fs::path&)> setup;
@@ -96,10 +127,13 @@ struct Row {
   std::string listing;                        // the folder afterwards
   std::map<std::string, std::string> files{};  // contents that matter
   bool asNobody = false;
+  std::string limits = "";  // shell commands before the run
 };
 
 TEST(BadInput, EachRowGivesItsMessageStatusAndFiles) {
   const std::string notFound = "File not found\n";
+  const std::string longBase(NameLimit() - 4, 'n');
+  const std::string pathError = ": a line break or quote cannot be written into the UDO file\n";
   std::vector<Row> rows = {
       {"a directory as RAW input", [](const fs::path& d) { fs::create_directory(d / "m.raw"); }, "m", notFound, "", 1,
        "m.raw/ "},
@@ -164,12 +198,92 @@ TEST(BadInput, EachRowGivesItsMessageStatusAndFiles) {
       {"38 bytes that asked for gigabytes of blob",
        [](const fs::path& d) { WriteFile(d / "big.raw", "big\n0 0 0 500000000 0 0 0 500000000 0\n"); }, "big /o9",
        "", "Blob spacing limited in big\n", 0, "big.inc big.raw big.udo "},
+      // A failed run replaces none of its outputs: the UDO file beside the
+      // include that failed keeps its earlier contents.
       {"an output on /dev/full",
        [](const fs::path& d) {
          WriteFile(d / "m.raw", kTri);
          fs::create_symlink("/dev/full", d / "m.inc");
+         WriteFile(d / "m.udo", "earlier udo\r\n");
        },
-       "m", "", "Error writing m.inc\n", 1, "m.inc m.raw m.udo "},
+       "m", "", "Error writing m.inc\n", 1, "m.inc m.raw m.udo ", {{"m.udo", "earlier udo\r\n"}}},
+      {"an include past the file-size limit (SIGXFSZ ignored)",
+       [](const fs::path& d) {
+         WriteFile(d / "m.raw", FanModel());
+         EarlierOutputs(d);
+       },
+       "m", "", "Error writing m.inc\n", 1, "m.inc m.raw m.udo ", kEarlier, false,
+       "ulimit -c 0; ulimit -f 4; trap '' XFSZ;"},
+      {"an include past the file-size limit (ended by SIGXFSZ)",
+       [](const fs::path& d) {
+         WriteFile(d / "m.raw", FanModel());
+         EarlierOutputs(d);
+       },
+       // The message is the shell's report of the signal.
+       "m", "", "File size limit exceeded\n", 128 + SIGXFSZ, "m.inc m.raw m.udo ", kEarlier, false,
+       "ulimit -c 0; ulimit -f 4;"},
+      {"a RAW input that fails to read",
+       [](const fs::path& d) {
+         fs::create_symlink("/proc/self/mem", d / "m.raw");
+         EarlierOutputs(d);
+       },
+       "m", "", "Error reading m.raw\n", 1, "m.inc m.raw m.udo ", kEarlier},
+      {"a 3DS input that fails to read",
+       [](const fs::path& d) {
+         fs::create_symlink("/proc/self/mem", d / "m.3ds");
+         EarlierOutputs(d);
+       },
+       "m /i1", "", "Error reading m.3ds\n", 1, "m.3ds m.inc m.udo ", kEarlier},
+      {"an Imagine input that fails to read",
+       [](const fs::path& d) {
+         fs::create_symlink("/proc/self/mem", d / "m.obj");
+         EarlierOutputs(d);
+       },
+       "m /i2", "", "Error reading m.obj\n", 1, "m.inc m.obj m.udo ", kEarlier},
+      {"a Wavefront input that fails to read",
+       [](const fs::path& d) {
+         fs::create_symlink("/proc/self/mem", d / "m.obj");
+         EarlierOutputs(d);
+       },
+       "m /i3", "", "Error reading m.obj\n", 1, "m.inc m.obj m.udo ", kEarlier},
+      {"an STL input that fails to read",
+       [](const fs::path& d) {
+         fs::create_symlink("/proc/self/mem", d / "m.stl");
+         EarlierOutputs(d);
+       },
+       "m /i4", "", "Error reading m.stl\n", 1, "m.inc m.stl m.udo ", kEarlier},
+      {"an output name as long as the system allows",
+       [&](const fs::path& d) {
+         WriteFile(d / (longBase + ".raw"), kTri);
+         EarlierOutputs(d, longBase);
+       },
+       longBase, "", "", 0, longBase + ".inc " + longBase + ".raw " + longBase + ".udo ",
+       {{longBase + ".inc", Fixture("core/tri.inc")}}},
+      {"a quote in the include path named by the UDO file",
+       [](const fs::path& d) {
+         WriteFile(d / "a'b.raw", kTri);
+         WriteFile(d / "a'b.udo", "earlier udo\r\n");
+       },
+       "\"a'b\"", "", "Error path a'b.inc" + pathError, 1, "a'b.raw a'b.udo ", {{"a'b.udo", "earlier udo\r\n"}}},
+      {"a line break in the folder of the include path",
+       [](const fs::path& d) {
+         fs::create_directory(d / "x\ny");
+         WriteFile(d / "x\ny" / "m.raw", kTri);
+       },
+       "'x\ny/m' /o9", "", "Error path x\\ny/m.inc" + pathError, 1, "x\ny/ x\ny/m.raw "},
+      {"a quote in a name no output of the type writes",
+       [](const fs::path& d) { WriteFile(d / "a'b.raw", kTri); }, "\"a'b\" /o0", "", "", 0, "$$$.raw a'b.raw ",
+       {{"$$$.raw", kTriRaw}}},
+      {"a writable output in a folder without write permission is rewritten in place",
+       [](const fs::path& d) {
+         fs::create_directory(d / "ro");
+         WriteFile(d / "ro" / "m.raw", kTri);
+         WriteFile(d / "ro" / "$$$.raw", "earlier\r\n");
+         fs::permissions(d / "ro" / "$$$.raw", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+         fs::permissions(d / "ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+       },
+       "ro/m /o0", "", "", 0, "ro/ ro/$$$.raw ro/m.raw ", {{"ro/$$$.raw", kTriRaw}}, true},
       {"an output folder without write permission",
        [](const fs::path& d) {
          fs::create_directory(d / "ro");
@@ -188,16 +302,20 @@ TEST(BadInput, EachRowGivesItsMessageStatusAndFiles) {
        [](const fs::path& d) { WriteFile(d / "$$$.raw", kTri); }, "'$$$' /o0", "", "Error open $$$.raw\n", 1,
        "$$$.raw ", {{"$$$.raw", kTri}}},
   };
+  std::vector<std::string> skipped;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     ScratchDir dir;
     fs::permissions(dir.path(), fs::perms::all);  // reachable by nobody
     row.setup(dir.path());
+    // Only this row needs a user that file permissions bind; the others
+    // still run.
     if (row.asNobody && !IsRoot() && ::access((dir.path() / "m.raw").c_str(), R_OK) == 0 &&
         std::string(row.what) == "an unreadable input") {
-      GTEST_SKIP() << "this user can read a file without permissions";
+      skipped.push_back(std::string(row.what) + ": this user can read a file without permissions");
+      continue;
     }
-    RunResult r = RunLimited(dir.path(), row.args, row.asNobody);
+    RunResult r = RunLimited(dir.path(), row.args, row.asNobody, row.limits);
     EXPECT_EQ(r.out, row.out);
     EXPECT_EQ(r.err, row.err);
     EXPECT_EQ(r.status, row.status);
@@ -205,6 +323,11 @@ TEST(BadInput, EachRowGivesItsMessageStatusAndFiles) {
     for (const auto& [name, content] : row.files) EXPECT_EQ(ReadFile(dir / name), content) << name;
     fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
     if (fs::exists(dir / "ro")) fs::permissions(dir / "ro", fs::perms::owner_all, fs::perm_options::add);
+  }
+  if (!skipped.empty() && !HasFailure()) {
+    std::string all;
+    for (const std::string& s : skipped) all += s + "; ";
+    GTEST_SKIP() << "every other row ran; skipped: " << all;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/e2e_util.h"
 
@@ -18,13 +19,26 @@ extern char** environ;
 namespace zorvex::e2e {
 namespace {
 
-// A model whose blob output is hundreds of megabytes: every edge is long
-// enough for the limit of 9999 spheres.
-std::string SlowModel() {
-  std::string text = "long\n";
-  for (int i = 0; i < 400; ++i) {
-    std::string k = std::to_string(i * 1000);
-    text += k + " 0 0 " + k + " 100000 0 " + k + " 0 100000\n";
+// Every signal whose default action ends the process (SIGKILL and SIGSTOP
+// aside, which no program can catch).
+std::vector<int> EndingSignals() {
+  std::vector<int> s = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGXFSZ, SIGXCPU, SIGALRM,
+                        SIGUSR1, SIGUSR2, SIGABRT, SIGBUS,  SIGFPE,    SIGILL,  SIGSEGV, SIGTRAP,
+                        SIGSYS,  SIGIO,   SIGPWR,  SIGPROF, SIGVTALRM, SIGRTMIN, SIGRTMAX};
+#ifdef SIGSTKFLT
+  s.push_back(SIGSTKFLT);
+#endif
+  return s;
+}
+
+// Two thousand objects: with /v their messages are far more than a pipe
+// holds, so a run whose standard error nobody reads stops in a write while
+// its outputs are temporary files, and stays there until a signal comes.
+std::string ManyObjects() {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) {
+    std::string k = std::to_string(i);
+    text += "o" + k + "\n" + k + " 0 0 " + k + " 1 0 " + k + " 0 1\n";
   }
   return text;
 }
@@ -35,37 +49,92 @@ bool HasTemporary(const fs::path& dir) {
   return false;
 }
 
-TEST(InterruptedRun, SignalLeavesTheEarlierFilesAndEndsByThatSignal) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal);
+// A verbose run of the model in dir whose standard error is the write end
+// of a pipe; the caller keeps the read end. Every signal starts at its
+// default action, whatever the test runner ignores.
+pid_t StartVerboseRun(const fs::path& dir, int& errorRead) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  errorRead = fds[0];
+  // The shell gives way to the program (exec), so the signal reaches it.
+  std::string command = "cd '" + dir.string() + "' && ulimit -c 0 && exec '" + ZORVEX_BINARY + "' m /v";
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, "/bin/sh", &actions, &attr, const_cast<char* const*>(argv), environ) != 0) pid = -1;
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  return pid;
+}
+
+void WriteEarlierFiles(const ScratchDir& dir) {
+  WriteFile(dir / "m.raw", ManyObjects());
+  WriteFile(dir / "m.inc", "earlier include\r\n");
+  WriteFile(dir / "m.udo", "earlier udo\r\n");
+}
+
+void ExpectEarlierFilesOnly(const ScratchDir& dir) {
+  EXPECT_EQ(ReadFile(dir / "m.inc"), "earlier include\r\n");
+  EXPECT_EQ(ReadFile(dir / "m.udo"), "earlier udo\r\n");
+  EXPECT_FALSE(HasTemporary(dir.path()));
+}
+
+// Waits until the run is writing (its temporaries exist); false when they
+// never appear.
+bool AwaitTemporaries(const fs::path& dir) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!HasTemporary(dir) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return HasTemporary(dir);
+}
+
+TEST(InterruptedRun, EverySignalThatEndsTheRunRemovesItsTemporaries) {
+  for (int signal : EndingSignals()) {
+    SCOPED_TRACE(strsignal(signal));
     ScratchDir dir;
-    WriteFile(dir / "m.raw", SlowModel());
-    WriteFile(dir / "m.inc", "earlier include\r\n");
-    WriteFile(dir / "m.udo", "earlier udo\r\n");
-    // The shell gives way to the program (exec), so the signal reaches it.
-    std::string command = "cd '" + dir.path().string() + "' && exec '" + ZORVEX_BINARY + "' m /o9";
-    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    ASSERT_EQ(posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    // Wait until it is writing (its temporary exists), then interrupt it.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!HasTemporary(dir.path()) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(HasTemporary(dir.path()));
+    WriteEarlierFiles(dir);
+    int errorRead = -1;
+    pid_t pid = StartVerboseRun(dir.path(), errorRead);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(AwaitTemporaries(dir.path()));
     ::kill(pid, signal);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(errorRead);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_EQ(ReadFile(dir / "m.inc"), "earlier include\r\n");
-    EXPECT_EQ(ReadFile(dir / "m.udo"), "earlier udo\r\n");
-    EXPECT_FALSE(HasTemporary(dir.path()));
+    ExpectEarlierFilesOnly(dir);
   }
+}
+
+// Standard error piped into a reader that has gone (zorvex ... | head): the
+// write that finds the pipe closed raises SIGPIPE in the middle of the run.
+TEST(InterruptedRun, ClosedErrorPipeEndsTheRunWithoutTemporaries) {
+  ScratchDir dir;
+  WriteEarlierFiles(dir);
+  int errorRead = -1;
+  pid_t pid = StartVerboseRun(dir.path(), errorRead);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(AwaitTemporaries(dir.path()));
+  ::close(errorRead);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+  ExpectEarlierFilesOnly(dir);
 }
 
 // The same model run to its end replaces both files.
