@@ -104,9 +104,9 @@ std::string FanModel() {
 }
 
 // Earlier good outputs of a run, to be left as they are by a failed one.
-void EarlierOutputs(const fs::path& d, const std::string& base = "m") {
-  WriteFile(d / (base + ".inc"), "earlier include\r\n");
-  WriteFile(d / (base + ".udo"), "earlier udo\r\n");
+void EarlierOutputs(const fs::path& d) {
+  WriteFile(d / "m.inc", "earlier include\r\n");
+  WriteFile(d / "m.udo", "earlier udo\r\n");
 }
 
 const std::map<std::string, std::string> kEarlier = {{"m.inc", "earlier include\r\n"},
@@ -252,11 +252,10 @@ TEST(BadInput, EachRowGivesItsMessageStatusAndFiles) {
          EarlierOutputs(d);
        },
        "m /i4", "", "Error reading m.stl\n", 1, "m.inc m.stl m.udo ", kEarlier},
+      // New files: an existing one could be rewritten in place without
+      // any temporary.
       {"an output name as long as the system allows",
-       [&](const fs::path& d) {
-         WriteFile(d / (longBase + ".raw"), kTri);
-         EarlierOutputs(d, longBase);
-       },
+       [&](const fs::path& d) { WriteFile(d / (longBase + ".raw"), kTri); },
        longBase, "", "", 0, longBase + ".inc " + longBase + ".raw " + longBase + ".udo ",
        {{longBase + ".inc", Fixture("core/tri.inc")}}},
       {"a quote in the include path named by the UDO file",
@@ -271,6 +270,9 @@ TEST(BadInput, EachRowGivesItsMessageStatusAndFiles) {
          WriteFile(d / "x\ny" / "m.raw", kTri);
        },
        "'x\ny/m' /o9", "", "Error path x\\ny/m.inc" + pathError, 1, "x\ny/ x\ny/m.raw "},
+      {"a carriage return in the name",
+       [](const fs::path& d) { WriteFile(d / "a\rb.raw", kTri); }, "'a\rb' /o3", "",
+       "Error path a\\rb.inc" + pathError, 1, "a\rb.raw "},
       {"a quote in a name no output of the type writes",
        [](const fs::path& d) { WriteFile(d / "a'b.raw", kTri); }, "\"a'b\" /o0", "", "", 0, "$$$.raw a'b.raw ",
        {{"$$$.raw", kTriRaw}}},
@@ -329,6 +331,31 @@ TEST(BadInput, EachRowGivesItsMessageStatusAndFiles) {
     for (const std::string& s : skipped) all += s + "; ";
     GTEST_SKIP() << "every other row ran; skipped: " << all;
   }
+}
+
+// With /j the UDO file names the include by its absolute path, so a quote
+// in a folder above the input refuses the run too; without /j the path as
+// given holds no quote and the run goes on.
+TEST(BadInput, QuoteInTheAbsoluteIncludePathIsRefused) {
+  ScratchDir dir;
+  fs::path folder = dir / "q'd";
+  fs::create_directory(folder);
+  WriteFile(folder / "m.raw", kTri);
+  auto run = [&](const std::string& options) {
+    std::string command = "cd \"" + folder.string() + "\" && '" + ZORVEX_BINARY + "' m " + options +
+                          " >/dev/null 2>.stderr";
+    int raw = std::system(command.c_str());
+    std::string err = ReadFile(folder / ".stderr");
+    fs::remove(folder / ".stderr");
+    return std::make_pair(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, err);
+  };
+  auto [status, err] = run("/j");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "Error path " + fs::canonical(folder).string() +
+                     "/m.inc: a line break or quote cannot be written into the UDO file\n");
+  EXPECT_EQ(Listing(folder), "m.raw ");
+  EXPECT_EQ(run("").first, 0);
+  EXPECT_EQ(ReadFile(folder / "m.udo").substr(0, 22), "IncludeFile 'm.inc'\r\nN");
 }
 
 // Option values with no sound result give the files of the defaults.
