@@ -713,6 +713,8 @@ def run(args, cwd):
         status = 1 if r.failed_output else 0
     except zm.Exit as e:
         status = e.status
+    if status == 0:
+        r.commit()
     return bytes(r.stdout), bytes(r.stderr), status
 
 

@@ -15,6 +15,7 @@ or as a program:    zorvex_model.py [options] file
 Standard library only.
 """
 
+import io
 import math
 import os
 import stat
@@ -962,6 +963,9 @@ class Run:
         self.stderr = bytearray()
         self.last_pct = 0
         self.failed_output = False
+        # Regular output files wait here until the run has succeeded: a run
+        # that fails anywhere replaces none of the earlier files.
+        self.pending = []
 
     def err(self, b):
         self.stderr += b
@@ -999,13 +1003,31 @@ class Run:
                     return None
             except OSError:
                 pass
-        try:
-            f = open(self.path(p), "wb")
-        except OSError:
+        full = self.path(p)
+        if os.path.exists(full) and not os.path.isfile(full) and not os.path.isdir(full):
+            # a device has no earlier file to keep: written as the run goes
+            try:
+                f = open(full, "wb")
+            except OSError:
+                self.err(b"Error open %s\n" % p)
+                self.failed_output = True
+                return None
+            return OutputFile(self, f, p)
+        parent = os.path.dirname(full) or b"."
+        if os.path.isdir(full) or not os.path.isdir(parent):
             self.err(b"Error open %s\n" % p)
             self.failed_output = True
             return None
+        f = io.BytesIO()
+        self.pending.append((full, f))
         return OutputFile(self, f, p)
+
+    def commit(self):
+        """Puts the outputs of a run that succeeded in place, all together."""
+        for full, f in self.pending:
+            with open(full, "wb") as out:
+                out.write(f.getvalue())
+        self.pending = []
 
 
 class OutputFile:
@@ -1028,7 +1050,8 @@ class OutputFile:
 
     def close(self):
         try:
-            self.f.close()
+            if not isinstance(self.f, io.BytesIO):
+                self.f.close()
         except OSError:
             self.bad = True
         if self.bad:
@@ -1345,6 +1368,8 @@ def run(args, cwd):
         status = 1 if r.failed_output else 0
     except Exit as e:
         status = e.status
+    if status == 0:
+        r.commit()
     return bytes(r.stdout), bytes(r.stderr), status
 
 
