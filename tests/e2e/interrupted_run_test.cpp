@@ -19,15 +19,30 @@ extern char** environ;
 namespace zorvex::e2e {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Every signal whose default action ends the process (SIGKILL and SIGSTOP
-// aside, which no program can catch).
+// aside, which no program can catch). Under AddressSanitizer, which the
+// binary is then built with too, SIGSEGV, SIGBUS and SIGFPE are the
+// sanitizer's to report, and zorvex keeps its handler.
 std::vector<int> EndingSignals() {
-  std::vector<int> s = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGXFSZ, SIGXCPU, SIGALRM,
-                        SIGUSR1, SIGUSR2, SIGABRT, SIGBUS,  SIGFPE,    SIGILL,  SIGSEGV, SIGTRAP,
-                        SIGSYS,  SIGIO,   SIGPWR,  SIGPROF, SIGVTALRM, SIGRTMIN, SIGRTMAX};
+  std::vector<int> s = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGXCPU,   SIGALRM,  SIGUSR1,
+                        SIGUSR2, SIGABRT, SIGILL, SIGTRAP, SIGSYS,  SIGIO,   SIGPWR,    SIGPROF,  SIGVTALRM,
+                        SIGRTMIN, SIGRTMAX};
 #ifdef SIGSTKFLT
   s.push_back(SIGSTKFLT);
 #endif
+  if (!kAddressSanitizer) s.insert(s.end(), {SIGSEGV, SIGBUS, SIGFPE});
   return s;
 }
 
