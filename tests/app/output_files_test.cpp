@@ -42,11 +42,12 @@ class OutputFilesTest : public ::testing::Test {
   }
   ScratchDir dir_;
   Settings settings_;
+  SceneAppearance scene_;
 };
 
 TEST_F(OutputFilesTest, SucceededRunPutsEveryFileInPlace) {
   OutputFiles outputs(settings_);
-  outputs.Open();
+  outputs.Open(scene_);
   EXPECT_TRUE(outputs.Finish(true));
   EXPECT_EQ(ReadFile(dir_ / "m.inc"), "");
   EXPECT_EQ(ReadFile(dir_ / "m.udo").rfind("IncludeFile '" + (dir_ / "m.inc").string() + "'\r\n", 0), 0u);
@@ -57,7 +58,7 @@ TEST_F(OutputFilesTest, SucceededRunPutsEveryFileInPlace) {
 // be read to its end).
 TEST_F(OutputFilesTest, FailedRunPutsNoneInPlace) {
   OutputFiles outputs(settings_);
-  outputs.Open();
+  outputs.Open(scene_);
   EXPECT_FALSE(outputs.Finish(false));
   ExpectEarlierFiles();
 }
@@ -67,7 +68,7 @@ TEST_F(OutputFilesTest, FailedRunPutsNoneInPlace) {
 TEST_F(OutputFilesTest, ExceptionThatEndsTheRunPutsNoneInPlace) {
   try {
     OutputFiles outputs(settings_);
-    outputs.Open();
+    outputs.Open(scene_);
     outputs.Close();
     throw std::bad_alloc();
   } catch (const std::bad_alloc&) {
