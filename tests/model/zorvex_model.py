@@ -650,22 +650,30 @@ def unify_mesh(run, mesh, settings):
     verbose = settings.verbose
     if verbose:
         run.err(b"Unifying mesh started ...      \n")
+    # Progress: the seed, then each triangle as it is oriented.
+    oriented = 0
+    if verbose:
+        run.progress(oriented, count)
     ecount = et.count()
     i = 0
     while i < ecount:
-        if verbose:
-            run.progress(i, ecount)
         t0, t1 = et.triangles[i]
         v = et.vertices[i][0]
         if t0 != -1 and t1 != -1:
             if marks[t0] == 0 and marks[t1] == 1:
                 orient_neighbour(mesh, v, t1, t0)
                 marks[t0] = 1
+                oriented += 1
+                if verbose:
+                    run.progress(oriented, count)
                 i = 0
                 continue
             if marks[t1] == 0 and marks[t0] == 1:
                 orient_neighbour(mesh, v, t0, t1)
                 marks[t1] = 1
+                oriented += 1
+                if verbose:
+                    run.progress(oriented, count)
                 i = 0
                 continue
         i += 1
