@@ -5,10 +5,12 @@
 #define TINYOBJLOADER_IMPLEMENTATION
 #include <tiny_obj_loader.h>
 
-// zorvex writes glTF without images; the image codecs stay out as in the
-// writer's use, so no image code is fuzzed that no run can reach.
+// tinygltf's loader object refers to its image codecs, so stb comes in as
+// Debian's tinygltf uses it; static, so that no other user of stb in the
+// program meets its symbols twice.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
 #define TINYGLTF_IMPLEMENTATION
-#define TINYGLTF_NO_STB_IMAGE
-#define TINYGLTF_NO_STB_IMAGE_WRITE
-#define TINYGLTF_NO_EXTERNAL_IMAGE
 #include <tiny_gltf.h>

@@ -361,10 +361,26 @@ def v_angle(a, b):
     return math.acos(c) * 57.29577951308232
 
 
+def _scaled_below_one(vectors):
+    top = max(abs(c) for v in vectors for c in v)
+    e = math.frexp(top)[1]
+    return [tuple(math.ldexp(c, -e) for c in v) for v in vectors]
+
+
 def triangle_normal(p0, p1, p2):
     e1 = v_sub(p1, p0)
     e2 = v_sub(p2, p0)
-    return v_normalize(v_cross(e2, e1))
+    n = v_cross(e2, e1)
+    if v_length(n) <= sys.float_info.max or not (finite3(p0) and finite3(p1) and finite3(p2)):
+        return v_normalize(n)
+    # Finite corners whose edges or cross product overflow: the direction
+    # from corners, then edges, scaled by powers of two to below 1.
+    q = _scaled_below_one([p0, p1, p2])
+    edges = [v_sub(q[1], q[0]), v_sub(q[2], q[0])]
+    if max(abs(c) for v in edges for c in v) == 0:
+        return (0.0, 0.0, 0.0)
+    edges = _scaled_below_one(edges)
+    return v_normalize(v_cross(edges[1], edges[0]))
 
 
 def is_degenerate(p0, p1, p2):
