@@ -150,7 +150,9 @@ void ExpectNormalsFollowTheWinding(const NormalReport& n, long triangles, bool f
   EXPECT_EQ(n.against, 0) << what;
   EXPECT_EQ(n.corners + 3 * n.flat, 3 * triangles) << what;
   EXPECT_LE(n.flat, triangles / 100) << what;
-  if (n.corners > 0) EXPECT_GT(n.minDot, facetNormals ? 0.99 : 0.0) << what;
+  if (n.corners > 0) {
+    EXPECT_GT(n.minDot, facetNormals ? 0.99 : 0.0) << what;
+  }
 }
 
 // Real files that are no model of their type: zorvex refuses them ("No .3DS
