@@ -7,8 +7,11 @@ the build time), standard error and the exit status.
 
 Inputs: the sample, the real files of tests/fixtures/realdata and
 ../shared/realdata (each read as its own type), their conversions into 3DS and
-Imagine (so those readers see more), and random RAW models. Each input runs
-through every output type the binaries share, with and without /u and /v.
+Imagine (so those readers see more), random RAW models, and fans of up to
+4,096 triangles around one vertex (flat, tilted, zigzag, on a cone, shuffled),
+where smoothing works per distinct normal. Wavefront OBJ and STL files are
+read as types 3 and 4 when both binaries know them. Each input runs through
+every output type the binaries share, with and without /u and /v.
 """
 import argparse
 import os
@@ -21,6 +24,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 INPUT_TYPES = {"raw": 0, "3ds": 1}
+TEXT_INPUT_TYPES = {"obj": 3, "stl": 4}
 OPTION_SETS = [[], ["/u"], ["/v"], ["/u", "/v", "/s30", "/e20", "/r0.1"]]
 
 
@@ -38,6 +42,30 @@ def random_raw(rng, path):
         for _ in range(rng.randint(1, 60)):
             a, b, c = rng.sample(pts, 3)
             lines.append(" ".join("%g" % v for v in a + b + c))
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def fan_raw(rng, path, count, kind):
+    """count triangles around the origin, rim on a circle of radius 10."""
+    import math
+    tilt = [rng.uniform(-1, 1) for _ in range(3)] if kind in ("tilted", "cone") else [0.0, 0.0, 1.0]
+    rim = []
+    for i in range(count + 1):
+        a = 2 * math.pi * i / count
+        x, y = 10 * math.cos(a), 10 * math.sin(a)
+        z = {"flat": 0.0, "tilted": 0.0, "zigzag": 0.01 * (-1) ** i, "cone": 3.0}[kind]
+        if kind == "tilted":
+            z = tilt[0] * x + tilt[1] * y
+        rim.append((x, y, z))
+    lines = ["fan"]
+    triangles = []
+    for i in range(count):
+        a, b = rim[i], rim[(i + 1) % count]
+        triangles.append((0.0, 0.0, 0.0) + a + b)
+    if kind == "cone":
+        rng.shuffle(triangles)
+    lines += [" ".join("%.9f" % v for v in t) for t in triangles]
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -79,6 +107,7 @@ def main():
     parser.add_argument("--new", required=True)
     parser.add_argument("--random", type=int, default=100)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--fans", type=int, default=1, help="rounds of crowded-vertex fans")
     args = parser.parse_args()
     old, new = os.path.abspath(args.old), os.path.abspath(args.new)
     types = sorted(set(output_types(old)) & set(output_types(new)))
@@ -94,6 +123,15 @@ def main():
         path = os.path.join(generated, "random%d.raw" % k)
         random_raw(rng, path)
         inputs.append(path)
+    for k in range(args.fans):
+        for count in (33, 200, 1000, 4096):
+            for kind in ("flat", "tilted", "zigzag", "cone"):
+                path = os.path.join(generated, "fan%d_%s_%d.raw" % (k, kind, count))
+                fan_raw(rng, path, count, kind)
+                inputs.append(path)
+    input_types = dict(INPUT_TYPES)
+    if max(types) >= 14:
+        input_types.update(TEXT_INPUT_TYPES)
     # 3DS and Imagine versions of the RAW inputs, as the old build writes them.
     derived = []
     for source in inputs[:1] + [p for p in inputs if p.endswith(".raw")][:20]:
@@ -108,7 +146,7 @@ def main():
                 target = os.path.join(generated, "d%d_%s" % (len(derived), os.path.basename(made)))
                 shutil.move(made, target)
                 derived.append((target, input_type))
-    cases = [(p, INPUT_TYPES.get(os.path.splitext(p)[1].lower()[1:])) for p in inputs] + derived
+    cases = [(p, input_types.get(os.path.splitext(p)[1].lower()[1:])) for p in inputs] + derived
     cases = [(p, t) for p, t in cases if t is not None]
     differences = 0
     for source, input_type in cases:

@@ -1,6 +1,8 @@
 #include "core/vec3.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zorvex {
 
@@ -29,11 +31,50 @@ double Vec3Angle(const Vec3& a, const Vec3& b) {
   return std::acos(c) * 57.29577951308232;
 }
 
+namespace {
+
+double LargestMagnitude(const Vec3* v, int count) {
+  double top = 0;
+  for (int k = 0; k < count; ++k) top = std::max({top, std::fabs(v[k].x), std::fabs(v[k].y), std::fabs(v[k].z)});
+  return top;
+}
+
+// Scales by a power of two so that the largest magnitude is below 1: exact,
+// unless a coordinate far smaller than the largest one sinks below the
+// normal range.
+void ScaleBelowOne(Vec3* v, int count) {
+  int exponent;
+  std::frexp(LargestMagnitude(v, count), &exponent);
+  for (int k = 0; k < count; ++k)
+    v[k] = {std::ldexp(v[k].x, -exponent), std::ldexp(v[k].y, -exponent), std::ldexp(v[k].z, -exponent)};
+}
+
+}  // namespace
+
 void TriangleNormal(const CornerTriple& p, Vec3& n) {
   Vec3 e1, e2;
   Vec3Sub(e1, p[1], p[0]);
   Vec3Sub(e2, p[2], p[0]);
   Vec3Cross(n, e2, e1);
+  double len = Vec3Length(n);
+  if (len <= std::numeric_limits<double>::max() || !IsFiniteTriangle(p)) {
+    Vec3Normalize(n);
+    return;
+  }
+  // Finite corners whose edges or cross product overflow (coordinates
+  // beyond about 1e154): the same direction from corners and then edges
+  // scaled near 1, so that no infinity or NaN reaches the normal.
+  Vec3 q[3] = {p[0], p[1], p[2]};
+  ScaleBelowOne(q, 3);
+  Vec3 edges[2];
+  Vec3Sub(edges[0], q[1], q[0]);
+  Vec3Sub(edges[1], q[2], q[0]);
+  if (LargestMagnitude(edges, 2) == 0) {
+    n = Vec3{};
+    return;
+  }
+  ScaleBelowOne(edges, 2);
+  Vec3Cross(n, edges[1], edges[0]);
   Vec3Normalize(n);
 }
 

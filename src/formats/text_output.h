@@ -30,6 +30,8 @@ class OutputFile {
   // Flushes and closes; false when any write or the close failed. Closing a
   // file that is not open succeeds.
   bool Close();
+  // Makes Close fail, so the file does not replace its target.
+  void Fail() { failed_ = true; }
 
   // Text with every "\n" written as "\r\n". Writers pass many short
   // literals per triangle, so those are copied byte by byte in place.

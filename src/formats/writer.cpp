@@ -1,5 +1,8 @@
 #include "formats/writer.h"
 
+#include <cmath>
+#include <limits>
+
 #include "core/console.h"
 
 namespace zorvex {
@@ -17,6 +20,21 @@ void FileWriter::WriteObject(ObjectData& object, const Settings& settings) {
   if (verbose) Error("Writing %s started ...\n", path_.c_str());
   WriteBody(object, settings, verbose);
   if (verbose) Error("Writing %s finished       \n", path_.c_str());
+}
+
+bool FileWriter::FitsSinglePrecision(const ObjectData& object) {
+  const VertexTable& vertices = object.vertices;
+  for (int v = 0; v < vertices.Count(); ++v) {
+    // Compared, not converted: a double beyond the float range has no
+    // defined conversion.
+    const Vec3& p = vertices.At(v);
+    constexpr double top = std::numeric_limits<float>::max();
+    if (std::fabs(p.x) <= top && std::fabs(p.y) <= top && std::fabs(p.z) <= top) continue;
+    Error("Coordinate beyond single precision in %s\n", object.entry.name.value_or("").c_str());
+    out_.Fail();
+    return false;
+  }
+  return true;
 }
 
 bool FileWriter::Close() {

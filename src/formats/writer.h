@@ -63,6 +63,12 @@ class FileWriter : public Writer {
   // One object; called only while the file is open.
   virtual void WriteBody(ObjectData& object, const Settings& settings, bool verbose) = 0;
 
+  // For the formats of single-precision coordinates: true when every
+  // vertex of the object fits; otherwise "Coordinate beyond single precision
+  // in <object>" and the file fails (such a value would be written as
+  // infinity, which makes the file invalid).
+  bool FitsSinglePrecision(const ObjectData& object);
+
   OutputFile out_;
 
  private:

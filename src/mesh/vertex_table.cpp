@@ -61,10 +61,18 @@ uint64_t HashCell(uint32_t bucket, const int64_t (&cell)[3]) {
 }
 }  // namespace
 
+VertexTable::CellKey VertexTable::KeyOf(const CellSlot& slot) const {
+  const Vec3& p = positions_[slot.head];
+  int low, high;
+  return {slot.bucket, {CellOf(p.x, low, high), CellOf(p.y, low, high), CellOf(p.z, low, high)}};
+}
+
 size_t VertexTable::SlotOf(const CellKey& key) const {
   size_t mask = cells_.size() - 1;
-  for (size_t i = HashCell(key.bucket, key.cell) & mask;; i = (i + 1) & mask)
-    if (cells_[i].head < 0 || cells_[i].key == key) return i;
+  for (size_t i = HashCell(key.bucket, key.cell) & mask;; i = (i + 1) & mask) {
+    const CellSlot& slot = cells_[i];
+    if (slot.head < 0 || (slot.bucket == key.bucket && KeyOf(slot) == key)) return i;
+  }
 }
 
 VertexTable::VertexTable(uint32_t sizeHint)
@@ -109,11 +117,11 @@ void VertexTable::AddToGrid(int32_t vertex, uint32_t bucket) {
     std::vector<CellSlot> old(std::max<size_t>(64, 2 * cells_.size()));
     old.swap(cells_);
     for (const CellSlot& slot : old)
-      if (slot.head >= 0) cells_[SlotOf(slot.key)] = slot;
+      if (slot.head >= 0) cells_[SlotOf(KeyOf(slot))] = slot;
   }
   CellSlot& slot = cells_[SlotOf(key)];
   if (slot.head < 0) {
-    slot.key = key;
+    slot.bucket = bucket;
     ++cellsUsed_;
   }
   cellNext_[vertex] = slot.head;

@@ -56,9 +56,12 @@ class VertexTable {
     int64_t cell[3];
     bool operator==(const CellKey&) const = default;
   };
+  // The cell of a slot is that of its head's position, so a slot holds no
+  // more than the head and the bucket: a flooded bucket's grid costs 8
+  // bytes a slot instead of 40.
   struct CellSlot {
-    CellKey key;
     int32_t head = -1;  // the most recent vertex of the cell; -1: a free slot
+    uint32_t bucket = 0;
   };
 
   int FindInGrid(const Vec3& p, uint32_t bucket) const;
@@ -66,6 +69,7 @@ class VertexTable {
   void AddToGrid(int32_t vertex, uint32_t bucket);
   // The slot of key: its own, or the free one where it would go.
   size_t SlotOf(const CellKey& key) const;
+  CellKey KeyOf(const CellSlot& slot) const;
 
   std::vector<Vec3> positions_;
   std::vector<int32_t> triangleHeads_;

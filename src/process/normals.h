@@ -1,6 +1,7 @@
 // Smoothed corner normals of one triangle.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "mesh/triangle_table.h"
@@ -59,16 +60,50 @@ class TriangleNormals {
 
 // SmoothedNormals of triangle t over precomputed normals: the same sums in
 // the same order, so the same bits.
+//
+// A corner's sum depends only on its vertex and on the bits of its own
+// triangle's normal, so around a vertex of many triangles the sum is formed
+// once per distinct normal and kept: a fan of k triangles of one normal (or
+// of a few) costs O(k), not O(k^2). The results stay those of the plain
+// walk for every vertex of up to kExactTriangles triangles, and above that
+// whenever its triangles have at most kExactNormals distinct normals.
+// Otherwise (a vertex of more than kExactTriangles triangles with more
+// distinct normals) the triangles are grouped by the cell of a fixed cube
+// map of kCellsPerSide x kCellsPerSide cells per face that their normal
+// points into: a group takes part in another's sum when the first normal (in
+// list order) of the one lies within the angle of the first normal of the
+// other; its sum is its normals added in list order, and the groups' sums
+// are added in the order of their first triangles. That costs O(k + G^2)
+// for G <= 6 * kCellsPerSide^2 groups.
 class NormalSmoother {
  public:
+  static constexpr int kExactTriangles = 4096;
+  static constexpr size_t kExactNormals = 64;
+  static constexpr int kCellsPerSide = 32;
+  // Vertices of at most this many triangles are summed afresh per corner.
+  static constexpr int kDirectTriangles = 32;
+
   NormalSmoother(const VertexTable& vertices, const TriangleTable& triangles, double angle);
+  ~NormalSmoother();
+  NormalSmoother(NormalSmoother&&) noexcept;
   void Corners(int t, Vec3 out[3]) const;
 
+  // Cube-map cell of a normal (the grouping rule above); zero and
+  // non-finite normals have a cell of their own.
+  static int CellOf(const Vec3& n);
+
  private:
+  struct CrowdedVertex;
+  void SumAround(int v, const Vec3& own, double ownLength, Vec3& out) const;
+  const CrowdedVertex& Crowded(int v) const;
+
   const VertexTable& vertices_;
   const TriangleTable& triangles_;
   TriangleNormals normals_;
   AngleTest test_;
+  std::vector<int32_t> triangleCounts_;  // per vertex
+  struct CrowdedMap;
+  mutable std::unique_ptr<CrowdedMap> crowded_;
 };
 
 }  // namespace zorvex

@@ -68,46 +68,6 @@ int SeedTriangle(const ObjectMesh& mesh) {
   return seed;
 }
 
-// The edge scan restarts at edge 0 after every orientation and shows progress
-// for each edge it passes. The lines it would print are reproduced here without
-// the scan: every index whose percentage is 0 prints, and otherwise only the
-// indexes where the percentage rises.
-class ScanProgress {
- public:
-  explicit ScanProgress(unsigned count) : count_(count) {
-    if (count_ < 2) return;
-    int last = 0;
-    for (int p = 1; p <= 100; ++p) {
-      unsigned lo = 1, hi = count_ - 1;
-      if (ProgressPercent(hi, count_) < p) break;
-      while (lo < hi) {
-        unsigned mid = lo + (hi - lo) / 2;
-        if (ProgressPercent(mid, count_) >= p) hi = mid; else lo = mid + 1;
-      }
-      if (ProgressPercent(lo, count_) > last) {
-        rises_.push_back(lo);
-        last = ProgressPercent(lo, count_);
-      }
-    }
-  }
-
-  // Progress of a scan over the edges 0 to last.
-  void Scan(unsigned last) const {
-    ShowProgress(0, count_);
-    if (count_ < 2) return;
-    unsigned zeroEnd = rises_.empty() ? count_ : rises_.front();
-    for (unsigned i = 1; i < zeroEnd && i <= last; ++i) ShowProgress(i, count_);
-    for (unsigned i : rises_) {
-      if (i > last) break;
-      ShowProgress(i, count_);
-    }
-  }
-
- private:
-  unsigned count_;
-  std::vector<unsigned> rises_;
-};
-
 }  // namespace
 
 void RotateTriple(IndexTriple& t) { t = {t[1], t[2], t[0]}; }
@@ -203,7 +163,13 @@ void UnifyMesh(ObjectMesh& mesh, const Settings& settings) {
   }
   marks[seed] = 1;
   if (verbose) Error("Unifying mesh started ...      \n");
-  ScanProgress progress(static_cast<unsigned>(edgeCount));
+  // Progress counts oriented triangles, the seed first. (It once followed
+  // an edge scan that restarted after every orientation, so each step
+  // printed the percentages again from 0: console output quadratic in the
+  // model's size.)
+  const unsigned total = static_cast<unsigned>(triangleCount);
+  unsigned oriented = 0;
+  if (verbose) ShowProgress(oriented, total);
 
   // The next triangle oriented is always the one across the lowest-numbered
   // edge between an oriented and an unoriented triangle: a min-heap of the
@@ -227,12 +193,11 @@ void UnifyMesh(ObjectMesh& mesh, const Settings& settings) {
     } else {
       continue;
     }
-    if (verbose) progress.Scan(static_cast<unsigned>(e));
     OrientNeighbour(mesh, edges.Vertices(e)[0], ref, tri);
     marks[tri] = 1;
+    if (verbose) ShowProgress(++oriented, total);
     pushEdgesOf(tri);
   }
-  if (verbose && edgeCount > 0) progress.Scan(static_cast<unsigned>(edgeCount - 1));
   if (verbose) Error("Unifying mesh ended ...      \n");
 }
 

@@ -1,15 +1,19 @@
 // Our Wavefront OBJ, STL, glTF and POV-Ray mesh2 output, read by the programs
 // people open such files in: the Khronos glTF-Validator, assimp, three.js's
 // loaders and POV-Ray. Each must find the triangles zorvex wrote, counted
-// from its RAW output of the same input, within the same bounds. A reader
-// that is not installed skips its test, except under CI=true, where the test
-// fails instead.
+// from its RAW output of the same input, within the same bounds, with every
+// stored normal on the front side of its triangle as the reader takes the
+// front from the corner order; POV-Ray must draw the mesh2 include as it
+// draws the type 2 include of the same model. A reader that is not
+// installed skips its test, except under CI=true, where the test fails
+// instead; a conversion that fails is always a failure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,6 +124,44 @@ void ExpectSameMesh(const Mesh& read, const Mesh& written, const std::string& wh
   }
 }
 
+// How the stored normals of a file agree with its winding:
+// "normals C against A flat F min_dot D" as read_mesh.mjs and obj_normals.py
+// print it.
+struct NormalReport {
+  long corners = -1, against = -1, flat = -1;
+  double minDot = -2;
+};
+
+NormalReport NormalsOf(const std::string& text) {
+  NormalReport n;
+  std::smatch match;
+  if (std::regex_search(text, match, std::regex(R"(normals (\d+) against (\d+) flat (\d+) min_dot (\S+))"))) {
+    n.corners = std::stol(match[1]);
+    n.against = std::stol(match[2]);
+    n.flat = std::stol(match[3]);
+    n.minDot = std::stod(match[4]);
+  }
+  return n;
+}
+
+// Every corner of every triangle that has a face normal carries a normal on
+// its front side; facet normals (STL) are the face normal itself.
+void ExpectNormalsFollowTheWinding(const NormalReport& n, long triangles, bool facetNormals, const std::string& what) {
+  EXPECT_EQ(n.against, 0) << what;
+  EXPECT_EQ(n.corners + 3 * n.flat, 3 * triangles) << what;
+  EXPECT_LE(n.flat, triangles / 100) << what;
+  if (n.corners > 0) {
+    EXPECT_GT(n.minDot, facetNormals ? 0.99 : 0.0) << what;
+  }
+}
+
+// Real files that are no model of their type: zorvex refuses them ("No .3DS
+// File", exit status 1), so no reader is given a file of them.
+const std::set<std::string> kRefused = {"asp__empty.3ds", "o3d__wrong.3ds"};
+// Real files that convert to models without a triangle (an empty file, an
+// OBJ whose faces are all degenerate).
+const std::set<std::string> kEmpty = {"asp__empty.raw", "asp__number_formats.obj"};
+
 struct Source {
   std::string path;     // relative to the source tree
   std::string options;  // the input type
@@ -138,6 +180,7 @@ std::vector<Source> Sources() {
   for (const fs::path& file : files) {
     std::string extension = file.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (kRefused.count(file.filename().string())) continue;
     std::string relative = "tests/fixtures/realdata/" + file.filename().string();
     if (extension == ".raw") sources.push_back({relative, ""});
     if (extension == ".3ds") sources.push_back({relative, "/i1"});
@@ -158,14 +201,24 @@ class TodayReaders : public ::testing::TestWithParam<Source> {
   }
 
   // Converts the source in the scratch directory to RAW and returns the
-  // triangles written; false when zorvex takes the file for no model.
+  // triangles written. A conversion that fails (or a fixture that is
+  // missing) is a failure of the test, never a reason to skip it.
   bool Written(Mesh& written) {
     const Source& s = GetParam();
-    WriteFile(dir_ / s.Name(), ReadFile(fs::path(ZORVEX_SOURCE_DIR) / s.path));
+    const fs::path source = fs::path(ZORVEX_SOURCE_DIR) / s.path;
+    if (!fs::exists(source)) {
+      ADD_FAILURE() << "fixture missing: " << source;
+      return false;
+    }
+    WriteFile(dir_ / s.Name(), ReadFile(source));
     RunResult r = RunZorvex(Arguments("/o0"), dir_.path());
-    if (r.status != 0) return false;
+    if (r.status != 0) {
+      ADD_FAILURE() << "zorvex " << Arguments("/o0") << " failed: " << r.err;
+      return false;
+    }
     bool rawInput = s.options.empty();
     written = RawTriangles(ReadFile(dir_ / (rawInput ? "$$$.raw" : s.Base() + ".raw")));
+    EXPECT_EQ(written.triangles == 0, kEmpty.count(s.Name()) == 1) << s.Name() << ": " << written.triangles;
     return true;
   }
 
@@ -187,7 +240,7 @@ class TodayReaders : public ::testing::TestWithParam<Source> {
 TEST_P(TodayReaders, GltfValidatorFindsNoErrorOrWarning) {
   REQUIRE_READER("glTF-Validator (npm ci in tests/readers/node)", kNodeProbe);
   Mesh written;
-  if (!Written(written)) GTEST_SKIP() << "zorvex reads no model from this file";
+  if (!Written(written)) return;
   std::string glb = Convert("/o15", "glb");
   RunResult v = Shell("node '" + kNode + "/validate_gltf.mjs' '" + glb + "'", dir_.path());
   ASSERT_EQ(v.status, 0) << v.err;
@@ -196,47 +249,83 @@ TEST_P(TodayReaders, GltfValidatorFindsNoErrorOrWarning) {
   EXPECT_NE(v.out.find("triangles " + std::to_string(written.triangles) + "\n"), std::string::npos) << v.out;
 }
 
-TEST_P(TodayReaders, AssimpReadsOurTrianglesAndBounds) {
+TEST_P(TodayReaders, AssimpReadsOurTrianglesBoundsAndNormals) {
   REQUIRE_READER("assimp (assimp-utils)", "command -v assimp");
   Mesh written;
-  if (!Written(written)) GTEST_SKIP() << "zorvex reads no model from this file";
-  if (written.triangles == 0) GTEST_SKIP() << "no triangles to read back";
+  if (!Written(written)) return;
+  // assimp refuses a file without a face; kEmpty holds exactly those.
+  if (written.triangles == 0) return;
   for (auto [type, extension] : {std::pair{"/o13", "obj"}, {"/o14", "stl"}, {"/o15", "glb"}}) {
     std::string file = Convert(type, extension);
     RunResult r = Shell("assimp info '" + file + "'", dir_.path());
     EXPECT_EQ(r.status, 0) << file << r.out << r.err;
     ExpectSameMesh(AssimpReport(r.out), written, file);
+    // What assimp read, written back out as OBJ with its normals.
+    RunResult exported = Shell("assimp export '" + file + "' assimp_read.obj", dir_.path());
+    ASSERT_EQ(exported.status, 0) << file << exported.out << exported.err;
+    RunResult normals = Shell("python3 '" + kReaders + "/obj_normals.py' assimp_read.obj", dir_.path());
+    ASSERT_EQ(normals.status, 0) << normals.err;
+    EXPECT_NE(normals.out.find("triangles " + std::to_string(written.triangles) + " "), std::string::npos)
+        << file << " " << normals.out;
+    ExpectNormalsFollowTheWinding(NormalsOf(normals.out), written.triangles, extension == std::string("stl"),
+                                  file + " through assimp");
   }
 }
 
 TEST_P(TodayReaders, ThreeJsLoadersReadOurTrianglesAndBounds) {
   REQUIRE_READER("three.js (npm ci in tests/readers/node)", kNodeProbe);
   Mesh written;
-  if (!Written(written)) GTEST_SKIP() << "zorvex reads no model from this file";
+  if (!Written(written)) return;
   for (auto [type, extension] : {std::pair{"/o13", "obj"}, {"/o14", "stl"}, {"/o15", "glb"}}) {
     std::string file = Convert(type, extension);
     RunResult r = Shell("node '" + kNode + "/read_mesh.mjs' '" + file + "'", dir_.path());
     EXPECT_EQ(r.status, 0) << file << r.err;
     ExpectSameMesh(ScriptReport(r.out), written, file);
+    ExpectNormalsFollowTheWinding(NormalsOf(r.out), written.triangles, extension == std::string("stl"),
+                                  file + " through three.js");
   }
 }
 
-TEST_P(TodayReaders, PovRayRendersTheMesh2Include) {
+// The mesh2 include against the union of triangles (type 2) of the same
+// model, each rendered alone by the same scene: the same triangles with the
+// same corner normals make the same picture, so a corner or a normal index
+// out of place shows as pixels that differ.
+TEST_P(TodayReaders, PovRayDrawsTheMesh2IncludeAsTheTriangleInclude) {
   REQUIRE_READER("povray", "command -v povray");
   Mesh written;
-  if (!Written(written)) GTEST_SKIP() << "zorvex reads no model from this file";
-  if (written.triangles == 0) GTEST_SKIP() << "nothing to render";
+  if (!Written(written)) return;
+  if (written.triangles == 0) return;  // nothing to draw; kEmpty holds exactly those
+  std::string reference = Convert("/o2", "inc");
+  fs::rename(dir_ / reference, dir_ / "triangles.inc");
+  RunResult first = Shell("bash '" + kReaders + "/povray_render.sh' triangles.inc reference.png", dir_.path());
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
   std::string inc = Convert("/o16", "inc");
   RunResult render = Shell("bash '" + kReaders + "/povray_render.sh' '" + inc + "' out.png", dir_.path());
   ASSERT_EQ(render.status, 0) << render.out << render.err;
-  RunResult pixels = Shell("python3 '" + kReaders + "/png_pixels.py' out.png", dir_.path());
+  RunResult pixels = Shell("python3 '" + kReaders + "/png_pixels.py' out.png reference.png", dir_.path());
   ASSERT_EQ(pixels.status, 0) << pixels.err;
-  int total = 0, differing = 0;
+  int total = 0, differing = 0, unlike = -1;
   std::istringstream in(pixels.out);
   std::string word;
-  in >> word >> total >> word >> differing;
+  in >> word >> total >> word >> differing >> word >> unlike;
   EXPECT_EQ(total, 160 * 120) << pixels.out;
   EXPECT_GT(differing, 0) << pixels.out;
+  // Edges may fall a pixel apart where the two forms intersect the rays a
+  // hair differently; 1 % of the picture leaves room for that and no more.
+  EXPECT_LE(unlike, total / 100) << pixels.out;
+}
+
+// The files no model can be read from stay refused, whatever the output.
+TEST(TodayReadersRefused, FilesOfNoModelAreRefused) {
+  for (const std::string& name : kRefused) {
+    ScratchDir dir;
+    const fs::path source = fs::path(ZORVEX_FIXTURES) / "realdata" / name;
+    ASSERT_TRUE(fs::exists(source)) << "fixture missing: " << source;
+    WriteFile(dir / name, ReadFile(source));
+    RunResult r = RunZorvex("'" + name + "' /i1 /o15", dir.path());
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.err, "No .3DS File\n") << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TodayReaders, ::testing::ValuesIn(Sources()),

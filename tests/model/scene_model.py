@@ -361,30 +361,51 @@ class SceneWriters(zm.Writers):
         def sphere(p, strength):
             return b"\tsphere { < " + vec_text(p, 1) + b" >, " + r + b" ," + lf(strength) + b"}\r\n"
         ne = fet.count()
-        reported = False
+
+        def spacings(L):
+            if not radius > 0:
+                return math.nan, 0
+            q = L / s if s != 0 else (math.inf if L > 0 else math.nan)
+            n = int(q) if math.isfinite(q) and q < 2147483648.0 else 0
+            return q, n
+
+        def limited(L):
+            q, _ = spacings(L)
+            return q > 10000 and (not math.isfinite(q) or math.trunc(q) > 10000)
+
+        # Asked: 9999 spread evenly past 10000 spacings, n - 1 at n spacings,
+        # else 1 at the midpoint.
+        asked = []
+        lengths = []
+        for i in range(ne):
+            a, b = fet.vertices[i]
+            L = v_length(v_sub(pos[b], pos[a]))
+            lengths.append(L)
+            asked.append(9999 if limited(L) else max(1, spacings(L)[1] - 1))
+        # The run's budget of 1,000,000 spheres beyond the first of each edge.
+        extra = sum(c - 1 for c in asked)
+        left = getattr(self, "blob_left", 1000000)
+        if extra <= left:
+            counts = list(asked)
+            left -= extra
+        else:
+            counts = [1 + (c - 1) * left // extra for c in asked]
+            left -= sum(c - 1 for c in counts)
+        self.blob_left = left
+        if any(limited(L) for L in lengths) or counts != asked:
+            self.run.err(b"Blob spacing limited in %s\n" % entry.name)
         for i in range(ne):
             self.step(i, ne)
             a, b = fet.vertices[i]
             A = pos[a]
             D = v_sub(pos[b], A)
-            L = v_length(D)
-            # More than 10000 spacings: 9999 spheres spread evenly, at
-            # A + D * (k / 10000), and the object is named once.
-            q = math.nan
-            if radius > 0:
-                q = L / s if s != 0 else (math.inf if L > 0 else math.nan)
-            if q > 10000 and (not math.isfinite(q) or math.trunc(q) > 10000):
-                if not reported:
-                    self.run.err(b"Blob spacing limited in %s\n" % entry.name)
-                    reported = True
-                for k in range(1, 10000):
-                    out.append(sphere(v_add(A, v_scale(D, k / 10000)), 1.0))
+            L = lengths[i]
+            if counts[i] != asked[i] or limited(L):
+                m = counts[i]
+                for k in range(1, m + 1):
+                    out.append(sphere(v_add(A, v_scale(D, k / (m + 1))), 1.0))
                 continue
-            n = 0
-            if radius > 0:
-                q = L / s if s != 0 else math.inf
-                if math.isfinite(q) and q < 2147483648.0:
-                    n = int(q)
+            n = spacings(L)[1]
             if n < 2:
                 out.append(sphere(v_add(A, v_scale(D, 0.5)), 1.0))
             else:

@@ -362,10 +362,26 @@ def v_angle(a, b):
     return math.acos(c) * 57.29577951308232
 
 
+def _scaled_below_one(vectors):
+    top = max(abs(c) for v in vectors for c in v)
+    e = math.frexp(top)[1]
+    return [tuple(math.ldexp(c, -e) for c in v) for v in vectors]
+
+
 def triangle_normal(p0, p1, p2):
     e1 = v_sub(p1, p0)
     e2 = v_sub(p2, p0)
-    return v_normalize(v_cross(e2, e1))
+    n = v_cross(e2, e1)
+    if v_length(n) <= sys.float_info.max or not (finite3(p0) and finite3(p1) and finite3(p2)):
+        return v_normalize(n)
+    # Finite corners whose edges or cross product overflow: the direction
+    # from corners, then edges, scaled by powers of two to below 1.
+    q = _scaled_below_one([p0, p1, p2])
+    edges = [v_sub(q[1], q[0]), v_sub(q[2], q[0])]
+    if max(abs(c) for v in edges for c in v) == 0:
+        return (0.0, 0.0, 0.0)
+    edges = _scaled_below_one(edges)
+    return v_normalize(v_cross(edges[1], edges[0]))
 
 
 def is_degenerate(p0, p1, p2):
@@ -651,22 +667,30 @@ def unify_mesh(run, mesh, settings):
     verbose = settings.verbose
     if verbose:
         run.err(b"Unifying mesh started ...      \n")
+    # Progress: the seed, then each triangle as it is oriented.
+    oriented = 0
+    if verbose:
+        run.progress(oriented, count)
     ecount = et.count()
     i = 0
     while i < ecount:
-        if verbose:
-            run.progress(i, ecount)
         t0, t1 = et.triangles[i]
         v = et.vertices[i][0]
         if t0 != -1 and t1 != -1:
             if marks[t0] == 0 and marks[t1] == 1:
                 orient_neighbour(mesh, v, t1, t0)
                 marks[t0] = 1
+                oriented += 1
+                if verbose:
+                    run.progress(oriented, count)
                 i = 0
                 continue
             if marks[t1] == 0 and marks[t0] == 1:
                 orient_neighbour(mesh, v, t0, t1)
                 marks[t1] = 1
+                oriented += 1
+                if verbose:
+                    run.progress(oriented, count)
                 i = 0
                 continue
         i += 1

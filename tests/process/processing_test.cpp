@@ -229,43 +229,29 @@ void AddGrid(ObjectMesh& mesh, int n) {
     }
 }
 
-TEST(Unify, ProgressMatchesTheRestartingScan) {
-  // 220 edges: the first few indexes of every scan show 0, each rise after once.
-  ObjectMesh mesh(200), reference(200);
+TEST(Unify, ProgressCountsOrientedTrianglesOnce) {
+  // A flat grid of 200 triangles, all reachable from the seed: one
+  // line for the seed, then one per percentage as the other 199 are
+  // oriented (k of 199 steps), so at most one line per percent however
+  // often the next triangle is searched for.
+  ObjectMesh mesh(200);
   AddGrid(mesh, 10);
-  AddGrid(reference, 10);
+  ASSERT_EQ(mesh.triangles.Count(), 200);
   Settings s = Defaults();
   s.verbose.value = 1;
+  ResetProgress();
   ::testing::internal::CaptureStderr();
   UnifyMesh(mesh, s);
   std::string got = ::testing::internal::GetCapturedStderr();
 
-  int seed = 0;
-  double best = 0;
-  bool found = false;
-  for (int t = 0; t < reference.triangles.Count(); ++t) {
-    CornerTriple c;
-    reference.vertices.Corners(reference.triangles.Vertices(t).data(), c);
-    Vec3 p;
-    if (MedianIntersection(c, p) && (!found || p.z > best)) seed = t, best = p.z, found = true;
+  std::string expected = "Unifying mesh started ...      \n0%   \r";
+  int last = 0;
+  for (int k = 1; k < 200; ++k) {
+    int percent = 100 * k / 199;  // never an integer ratio below k = 199
+    if (percent == 0 || percent != last) expected += std::to_string(percent) + "%   \r";
+    last = percent;
   }
-  std::vector<int> marks(reference.triangles.Count(), 0);
-  marks[seed] = 1;
-  ::testing::internal::CaptureStderr();
-  int count = reference.edges.Count();
-  ASSERT_GT(count, 202);
-  for (int i = 0; i < count;) {
-    ShowProgress(static_cast<unsigned>(i), static_cast<unsigned>(count));
-    IndexPair sl = reference.edges.Triangles(i);
-    if (sl[0] != -1 && sl[1] != -1 && marks[sl[0]] != marks[sl[1]]) {
-      marks[sl[0]] = marks[sl[1]] = 1;
-      i = 0;
-      continue;
-    }
-    ++i;
-  }
-  std::string expected = "Unifying mesh started ...      \n" + ::testing::internal::GetCapturedStderr() +
-                         "Unifying mesh ended ...      \n";
+  expected += "Unifying mesh ended ...      \n";
   EXPECT_EQ(got, expected);
 }
 

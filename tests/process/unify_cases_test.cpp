@@ -69,10 +69,8 @@ const UnifyCase kCases[] = {
       {Vec3{0, 0, 0}, Vec3{0, 4, 0.3}, Vec3{1, 1, 3}},
       {Vec3{4, 0, 0.6}, Vec3{0, 4, 0.3}, Vec3{1, 1, 3}}},
      {{0, 1, 2}, {0, 2, 3}, {1, 0, 3}, {2, 1, 3}},
-     "0%   \r20%   \r"
-     "0%   \r"
-     "0%   \r20%   \r40%   \r"
-     "0%   \r20%   \r40%   \r60%   \r80%   \r100%   \r"},
+     // One line for the seed, one per triangle oriented after it: 1/3, 2/3, 3/3.
+     "0%   \r33%   \r66%   \r100%   \r"},
 
     // Three triangles on the edge v0 v1, all running 0 -> 1:
     //   t0 = 0 1 2 with v2 (0.5,1,1) up, the seed (normal z -1, kept);
@@ -85,7 +83,8 @@ const UnifyCase kCases[] = {
       {Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0.5, -1, 0}},
       {Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0.5, 0, -1}}},
      {{0, 1, 2}, {0, 1, 3}, {1, 0, 4}},
-     "0%   \r0%   \r16%   \r33%   \r50%   \r66%   \r83%   \r100%   \r"},
+     // The seed, then t2 alone: 1 of the 2 steps after the seed's line.
+     "0%   \r50%   \r"},
 };
 
 class UnifyByHand : public ::testing::TestWithParam<UnifyCase> {};
@@ -126,11 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Meshes, UnifyByHand, ::testing::ValuesIn(kCases),
 // Every centroid lies at z = 0, so T0 is the seed; it flips, and then each
 // next triangle in turn. Edges: T0 adds 3, every later triangle 2, so 129 in
 // all. T(j) is reached across edge 1 (j = 1), 3 (j = 2), then 4k + 2 for
-// j = 2k + 1 and 4k + 3 for j = 2k + 2, each time after a scan from edge 0
-// to that edge; a last scan passes all 129. With 129 edges the percentage of
-// index i is i / 128 * 100, exactly 25 i / 32 in binary floating point, so
-// truncated it is the integer quotient (25 i) / 32: 0 for i = 0 and 1 (both
-// print), 3 for i = 4 and 5 (only the first prints).
+// j = 2k + 1 and 4k + 3 for j = 2k + 2.
 TEST(UnifyByHand, LongStripFlipsEveryTriangleInTurn) {
   constexpr int kTriangles = 64;
   Settings settings;
@@ -170,21 +165,11 @@ TEST(UnifyByHand, LongStripFlipsEveryTriangleInTurn) {
     expected.push_back({read[1], read[0], read[2]});
   }
 
-  std::vector<int> scanEnds = {1, 3};
-  for (int k = 1; 2 * k + 1 < kTriangles; ++k) {
-    scanEnds.push_back(4 * k + 2);
-    if (2 * k + 2 < kTriangles) scanEnds.push_back(4 * k + 3);
-  }
-  scanEnds.push_back(128);
-  ASSERT_EQ(scanEnds.size(), static_cast<size_t>(kTriangles));
+  // One line for the seed and one after each of the 63 triangles oriented
+  // after it: k of 63 steps is 100 k / 63 percent, never an integer for
+  // 0 < k < 63 and at least one more for each k, so every line prints.
   std::string progress;
-  int last = 0;
-  for (int end : scanEnds)
-    for (int i = 0; i <= end; ++i) {
-      int percent = 25 * i / 32;
-      if (percent == 0 || percent != last) progress += std::to_string(percent) + "%   \r";
-      last = percent;
-    }
+  for (int k = 0; k < kTriangles; ++k) progress += std::to_string(100 * k / (kTriangles - 1)) + "%   \r";
 
   ResetProgress();
   ::testing::internal::CaptureStderr();

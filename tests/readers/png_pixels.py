@@ -1,6 +1,8 @@
 """Counts the pixels of an 8-bit PNG that differ from its top-left pixel.
 
-Usage: png_pixels.py picture.png -> prints "pixels N differing M".
+Usage: png_pixels.py picture.png [reference.png] -> prints "pixels N
+differing M", and with a reference of the same size also "unlike U": the
+pixels where some channel differs from the reference's by more than 32.
 """
 import struct
 import sys
@@ -50,14 +52,23 @@ def rows(path):
 
 def main():
     background = None
-    total = differing = 0
-    for row in rows(sys.argv[1]):
-        for pixel in row:
+    total = differing = unlike = 0
+    pictures = [rows(sys.argv[1])]
+    if len(sys.argv) > 2:
+        pictures.append(rows(sys.argv[2]))
+    for lines in zip(*pictures):
+        for pixels in zip(*lines):
+            pixel = pixels[0]
             if background is None:
                 background = pixel
             total += 1
             differing += pixel != background
-    print(f'pixels {total} differing {differing}')
+            if len(pixels) > 1:
+                unlike += max(abs(x - y) for x, y in zip(pixel, pixels[1])) > 32
+    text = f'pixels {total} differing {differing}'
+    if len(sys.argv) > 2:
+        text += f' unlike {unlike}'
+    print(text)
 
 
 main()

@@ -123,6 +123,7 @@ void GlbWriter::WriteBody(ObjectData& object, const Settings& settings, bool ver
   const TriangleTable& triangles = object.triangles;
   int count = triangles.Count();
 
+  if (!FitsSinglePrecision(object)) return;
   tinygltf::Node node;
   node.name = SanitizedName(object.entry);
   // A mesh needs a primitive and a primitive at least one vertex, so an

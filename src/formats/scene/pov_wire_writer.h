@@ -3,7 +3,9 @@
 // (output type 9). Each declares one object per input object.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "formats/text_output.h"
 #include "formats/writer.h"
@@ -32,10 +34,16 @@ class PovWireWriter : public PovFeatureWriter {
                      bool verbose) override;
 };
 
+// Edge spheres a run may place beyond the first of each edge.
+inline constexpr int64_t kBlobSphereBudget = 1000000;
+
 class PovBlobWriter : public PovFeatureWriter {
  protected:
   void WriteElements(const VertexTable& vertices, const EdgeTable& edges, const Settings& settings,
                      bool verbose) override;
+
+ private:
+  int64_t spheresLeft_ = kBlobSphereBudget;
 };
 
 // Spacings of radius / 4 that fit on an edge of the given length, truncated:
@@ -49,5 +57,11 @@ int BlobSpacingCount(double length, double radius);
 // length, and the object is reported once.
 inline constexpr int kBlobSpacingLimit = 10000;
 bool BlobSpacingLimited(double length, double radius);
+
+// The sphere counts of one object's edges (each at least 1) as asked, while
+// the extra spheres (count - 1) they add up to X fit into what is left of
+// the budget L; otherwise each count c becomes 1 + floor((c - 1) * L / X).
+// What the object takes is subtracted from left.
+std::vector<int64_t> BlobSphereCounts(const std::vector<int64_t>& asked, int64_t& left);
 
 }  // namespace zorvex

@@ -45,6 +45,12 @@ bool StartsWithSolid(std::string_view text) {
   return rest.size() >= 5 && IsKeyword(rest.substr(0, 5), "solid");
 }
 
+// Editors on Windows start UTF-8 text with a byte order mark; ASCII STL is
+// read after it.
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
 bool HoldsFacet(std::string_view text) {
   for (size_t at = text.find_first_of("fF"); at != std::string_view::npos; at = text.find_first_of("fF", at + 1)) {
     if (text.size() - at >= 5 && IsKeyword(text.substr(at, 5), "facet")) return true;
@@ -216,7 +222,7 @@ StlKind ClassifyStl(const uint8_t* data, size_t size) {
     r.ReadU32LE(stored);
     if (kBinaryStart + kFacetSize * stored == size) return StlKind::kBinary;
   }
-  std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::string_view text = WithoutByteOrderMark(std::string_view(reinterpret_cast<const char*>(data), size));
   if (StartsWithSolid(text) && (size < kBinaryStart || HoldsFacet(text))) return StlKind::kAscii;
   return size >= kBinaryStart ? StlKind::kBinary : StlKind::kNone;
 }
@@ -232,7 +238,7 @@ int ReadStlData(const uint8_t* data, size_t size, const Settings& settings, Obje
     if (kind == StlKind::kBinary) {
       ReadBinary(ByteReader(data, size), settings.inputFile.path, run);
     } else {
-      AsciiStlReader(std::string_view(reinterpret_cast<const char*>(data), size), run).Read();
+      AsciiStlReader(WithoutByteOrderMark(std::string_view(reinterpret_cast<const char*>(data), size)), run).Read();
     }
   });
   return 0;

@@ -42,6 +42,7 @@ void StlWriter::WriteBody(ObjectData& object, const Settings&, bool verbose) {
   const VertexTable& vertices = object.vertices;
   const TriangleTable& triangles = object.triangles;
   int count = triangles.Count();
+  if (!FitsSinglePrecision(object)) return;
   for (int t = 0; t < count; ++t) {
     if (verbose) ShowProgress(static_cast<unsigned>(t), static_cast<unsigned>(count));
     const IndexTriple& corners = triangles.Vertices(t);

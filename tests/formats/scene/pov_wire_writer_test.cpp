@@ -126,6 +126,61 @@ TEST(PovBlobWriter, LimitsTheSpheresOfLongEdges) {
   }
 }
 
+TEST(BlobSphereCounts, ScalesAnObjectDownOnceTheRunBudgetIsSpent) {
+  struct Case {
+    std::vector<int64_t> asked;
+    int64_t left;
+    std::vector<int64_t> counts;
+    int64_t leftAfter;
+  } cases[] = {
+      {{1, 1, 1}, 5, {1, 1, 1}, 5},          // midpoints cost nothing
+      {{3, 5}, 6, {3, 5}, 0},                // exactly what is left
+      {{3, 5}, 3, {2, 3}, 0},                // 1 + floor(2 * 3 / 6), 1 + floor(4 * 3 / 6)
+      {{10, 1}, 4, {5, 1}, 0},               // 1 + floor(9 * 4 / 9)
+      {{9999, 9999, 1}, 0, {1, 1, 1}, 0},    // a spent budget leaves one sphere per edge
+      {{9999, 4}, 1000, {1 + 9998 * 1000 / 10001, 1}, 1000 - 9998 * 1000 / 10001},
+  };
+  for (const Case& c : cases) {
+    int64_t left = c.left;
+    EXPECT_EQ(BlobSphereCounts(c.asked, left), c.counts) << c.left;
+    EXPECT_EQ(left, c.leftAfter) << c.left;
+  }
+}
+
+// A run's blob holds at most 1,000,000 edge spheres beyond one per edge: a
+// first object whose 120 long edges ask for 9999 each is thinned to fit, and
+// a second object gets the 40 that are left, on top of one sphere per edge.
+// Each is named once.
+TEST(PovBlobWriter, OneRunHoldsAMillionEdgeSpheresBeyondOnePerEdge) {
+  Settings s = Defaults();
+  s.radius.value = 0.001;
+  std::vector<Triangle> fan;
+  for (int k = 0; k < 40; ++k) {
+    double a = k * 0.05, b = a + 0.04;
+    fan.push_back({Vec3{100.0 * k, 0, 0}, Vec3{100.0 * k + 50 * std::cos(a), 50 * std::sin(a), 10},
+                   Vec3{100.0 * k + 50 * std::cos(b), 50 * std::sin(b), -10}});
+  }
+  TestObject first("first", fan, s);
+  TestObject second("second", {{Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}}}, s);
+  const int firstEdges = first.features.edges.Count();
+  ASSERT_EQ(firstEdges, 120);
+  PovBlobWriter writer;
+  ::testing::internal::CaptureStderr();
+  std::vector<std::string> lines = Lines(WriteAll(writer, {&first, &second}, s));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Blob spacing limited in first\nBlob spacing limited in second\n");
+  size_t declaration = 0, edgeSpheres[2] = {0, 0};
+  for (const std::string& line : lines) {
+    if (line.starts_with("#declare second")) declaration = 1;
+    edgeSpheres[declaration] += line.ends_with(" ,1.000000}");
+  }
+  // Each edge asks 9998 beyond its first; floor((9998) * 10^6 / (120 * 9998)) = 8333 each.
+  EXPECT_EQ(edgeSpheres[0], 120u * (1 + 8333));
+  EXPECT_LE(edgeSpheres[0], 1000000u + 120u);
+  // Its three edges ask 3998, 5655 and 3998 beyond the first: 1 + floor(c * 40 / 13651).
+  EXPECT_EQ(edgeSpheres[1], (1u + 3998u * 40 / 13651) * 2 + 1u + 5655u * 40 / 13651);
+  EXPECT_LE(edgeSpheres[0] + edgeSpheres[1], 1000000u + 123u);
+}
+
 TEST(PovIncludeWriters, NameTheDeclarationAsPovRayAcceptsIt) {
   Settings s = Defaults();
   struct Case {

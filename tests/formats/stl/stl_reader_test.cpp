@@ -54,6 +54,8 @@ TEST(StlReader, TheContentDecidesBinaryOrAscii) {
   } cases[] = {
       {"ascii", ascii, StlKind::kAscii},
       {"ascii after blanks", "  \r\n" + ascii, StlKind::kAscii},
+      {"ascii after a UTF-8 byte order mark", "\xEF\xBB\xBF" + ascii, StlKind::kAscii},
+      {"short ascii after a byte order mark", "\xEF\xBB\xBFsolid s\nendsolid s\n", StlKind::kAscii},
       {"capitals", "SOLID s\nFACET NORMAL 0 0 1\nENDSOLID\n", StlKind::kAscii},
       {"empty solid", "solid nothing\nendsolid nothing\n", StlKind::kAscii},
       {"binary", BinaryStl("made by hand", 1, {kUnit}), StlKind::kBinary},
@@ -127,6 +129,19 @@ TEST(StlReader, AsciiHasOneObjectPerSolid) {
   ASSERT_EQ(merged.sink.merged.size(), 1u);
   EXPECT_EQ(merged.sink.merged[0].name, "first_part");
   EXPECT_EQ(merged.sink.sources, (std::vector<int>{0, 1, 1}));
+}
+
+TEST(StlReader, AsciiAfterAByteOrderMarkKeepsItsTriangles) {
+  // Longer than a binary header and count, so only the text decides.
+  const std::string text = "\xEF\xBB\xBFsolid marked\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n"
+                           "vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid marked\n";
+  ASSERT_GT(text.size(), 84u);
+  ReadResult r = ReadStl(text);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(r.sink.objects.size(), 1u);
+  EXPECT_EQ(r.sink.objects[0].name, "marked");
+  EXPECT_EQ(r.sink.objects[0].triangleCount, 1);
 }
 
 std::string RealFile(const std::string& name) {
