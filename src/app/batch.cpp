@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,7 @@ void RefuseClashes(std::vector<Model>& models) {
   std::map<std::string, const Model*> inputs, outputs;
   for (const Model& m : models) inputs.emplace(ResolvedPath(m.settings.inputFile.path), &m);
   for (Model& m : models) {
+    if (m.refused) continue;
     std::vector<std::string> paths = OutputPaths(m.settings);
     for (const std::string& path : paths) {
       std::string resolved = ResolvedPath(path);
@@ -147,6 +149,12 @@ int ConvertEach(const Settings& common, const RunRequest& request) {
     Model m;
     m.settings = SettingsForInput(common, request, input);
     m.name = m.settings.inputFile.path;
+    // Named as it stands, a folder would be looked for as folder.raw.
+    struct stat st;
+    if (::stat(input.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      Error("%s: a folder, not a model\n", input.c_str());
+      m.refused = true;
+    }
     models.push_back(std::move(m));
   }
   RefuseClashes(models);
