@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "readers/reader_probe.h"
 
 namespace zorvex::e2e {
 namespace {
@@ -237,6 +238,23 @@ TEST_F(BatchE2e, StandardInputAndOutput) {
   EXPECT_EQ(Run("--output=in/qdr__qb.raw /o0 in/qdr__qb.raw").status, 0);
   EXPECT_TRUE(fs::exists(dir_ / "in" / "$$$.raw"));
   EXPECT_EQ(Output("in/qdr__qb.raw"), Fixture("realdata/qdr__qb.raw"));
+}
+
+// A pipe in, a pipe out, as a shell user writes it; the Khronos validator
+// reads what came out.
+TEST_F(BatchE2e, PipedGlbValidates) {
+  const std::string node = std::string(ZORVEX_SOURCE_DIR) + "/tests/readers/node";
+  REQUIRE_READER("glTF-Validator (npm ci in tests/readers/node)",
+                 "command -v node && test -d '" + node + "/node_modules/gltf-validator'");
+  const std::string command = "cd '" + dir_.path().string() + "' && cat in/asp__Spider_binary.stl | '" +
+                              ZORVEX_BINARY + "' - /o15 --output=- > m.glb 2>/dev/null && node '" + node +
+                              "/validate_gltf.mjs' m.glb > report.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string report = Output("report.txt");
+  EXPECT_NE(report.find("errors 0\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("warnings 0\n"), std::string::npos) << report;
+  // The binary STL holds 1368 facets, 56 of them degenerate.
+  EXPECT_NE(report.find("triangles 1312\n"), std::string::npos) << report;
 }
 
 TEST_F(BatchE2e, QuietLeavesWarningsAndErrors) {
