@@ -145,7 +145,7 @@ int TakeFileName(const char* arg, Settings& s, RunRequest* request) {
 // A count of jobs is decimal digits and nothing else: "-1", "2x" and "" are
 // mistakes to be told, not values to fall back from.
 bool ParseJobs(std::string_view text, unsigned& jobs) {
-  if (text.empty() || text.size() > 6) return false;
+  if (text.empty() || text.size() > 9) return false;
   unsigned value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
