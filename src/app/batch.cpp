@@ -79,13 +79,22 @@ void RefuseClashes(std::vector<Model>& models) {
 bool Start(Model& m) {
   m.out = std::tmpfile();
   m.err = std::tmpfile();
-  if (!m.out || !m.err) return false;
+  if (!m.out || !m.err) {
+    if (m.out) std::fclose(m.out);
+    if (m.err) std::fclose(m.err);
+    m.out = m.err = nullptr;
+    return false;
+  }
   // Whatever the parent has buffered must not be written twice.
   std::fflush(nullptr);
   pid_t parent = ::getpid();
   m.child = ::fork();
   if (m.child == 0) RunChild(m, parent);
-  return m.child > 0;
+  if (m.child > 0) return true;
+  std::fclose(m.out);
+  std::fclose(m.err);
+  m.out = m.err = nullptr;
+  return false;
 }
 
 std::string Kept(std::FILE* file) {

@@ -95,7 +95,7 @@ void PrintTypeList(std::FILE* to, const char* heading, std::span<const Format> f
 // one line. The type lists follow the format table as the usage text does.
 const char kHelpHead[] =
     "Usage: zorvex [options] model[.ext]...\n"
-    "       zorvex [options] - --output=FILE    (the model from standard input)\n"
+    "       zorvex [options] - --output=FILE|-    (the model from standard input)\n"
     "Converts each model into the output type, beside the model or as the options say.\n"
     "\n"
     "  /svalue   smoothing angle of the normals in degrees (default 70.0°)\n"
