@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "app/format_table.h"
+#include "app/output_naming.h"
 #include "core/console.h"
 #include "core/paths.h"
 #include "core/replaced_file.h"
@@ -23,25 +24,10 @@ bool IsSameFile(const std::string& a, const std::string& b) {
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// The folder as a prefix of file names: "out" and "out/" both give "out/".
-std::string DirectoryPrefix(const std::string& folder) {
-  return folder.ends_with('/') ? folder : folder + "/";
-}
-
-// The parts the output paths are made of.
-PathParts OutputParts(const Settings& settings) {
-  PathParts parts = SplitPath(settings.inputFile.path);
-  // The UDO file's include path and its absolute form come from these parts,
-  // so they follow the files to the output folder.
-  if (settings.outputDirectory.isSet) parts.directory = DirectoryPrefix(settings.outputDirectory.path);
-  ApplyTempBaseName(parts.base, settings);
-  return parts;
-}
-
 }  // namespace
 
 bool OutputNamesAreWritable(const Settings& settings) {
-  PathParts parts = OutputParts(settings);
+  PathParts parts = OutputPathParts(settings);
   // No writer's refusal depends on the scene, which is not read yet.
   const SceneAppearance noScene;
   const WriterSetup setup{settings, parts, noScene};
@@ -67,7 +53,9 @@ void OutputFiles::Open(const SceneAppearance& scene) {
   if (open_) return;
   open_ = true;
   HoldReplacements();
-  PathParts parts = OutputParts(settings_);
+  // The UDO file's include path and its absolute form come from these parts,
+  // so they follow the files to the output folder.
+  PathParts parts = OutputPathParts(settings_);
   const WriterSetup setup{settings_, parts, scene};
   for (const OutputPart& part : OutputFormatOf(settings_).Files()) Add(part.make(setup), JoinPath(parts, part.extension));
 }
