@@ -310,9 +310,11 @@ TEST_P(TodayReaders, PovRayDrawsTheMesh2IncludeAsTheTriangleInclude) {
   in >> word >> total >> word >> differing >> word >> unlike;
   EXPECT_EQ(total, 160 * 120) << pixels.out;
   EXPECT_GT(differing, 0) << pixels.out;
-  // Edges may fall a pixel apart where the two forms intersect the rays a
-  // hair differently; 1 % of the picture leaves room for that and no more.
-  EXPECT_LE(unlike, total / 100) << pixels.out;
+  // Every real file draws the same picture both ways; a few pixels of room
+  // where the two forms might meet a ray a hair apart. The sample's face
+  // corners rotated in the mesh2 include (normals left in place) differ in
+  // 47 pixels.
+  EXPECT_LE(unlike, total / 4000) << pixels.out;
 }
 
 // The files no model can be read from stay refused, whatever the output.

@@ -1,9 +1,10 @@
 // Unification on small meshes whose outcome was worked out by hand: which
-// triangle is the seed, which neighbours flip, and the progress lines of the
-// restarting edge scan. Vertices, triangles and edges are numbered in order
-// of first appearance, edges of a triangle (a, b, c) added as ab, bc, ca.
-// Progress is index / (edges - 1) * 100 truncated; 0 always shows, any other
-// value only when it changed.
+// triangle is the seed, which neighbours flip, and the progress lines. Vertices,
+// triangles and edges are numbered in order of first appearance, edges of a
+// triangle (a, b, c) added as ab, bc, ca. Progress shows k of the triangle
+// count for the seed (k = 0) and after the k-th triangle oriented after it:
+// k / (triangles - 1) * 100 truncated, 100 for a single triangle; 0 always
+// shows, any other value only when it changed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,14 +32,14 @@ const UnifyCase kCases[] = {
     {"LoneTriangleTurnsToFaceUp",
      {{Vec3{0, 0, 0}, Vec3{0, 1, 0}, Vec3{1, 0, 0}}},
      {{1, 0, 2}},
-     "0%   \r50%   \r100%   \r"},
+     "100%   \r"},
 
     // Two apart at the same height z = 1, both clockwise from above. The tie
     // keeps triangle 0 as the seed; it flips, the other part is never reached.
     {"TieKeepsTheFirstAndLeavesTheOtherPart",
      {{Vec3{0, 0, 1}, Vec3{0, 1, 1}, Vec3{1, 0, 1}}, {Vec3{5, 0, 1}, Vec3{5, 1, 1}, Vec3{6, 0, 1}}},
      {{1, 0, 2}, {3, 4, 5}},
-     "0%   \r20%   \r40%   \r60%   \r80%   \r100%   \r"},
+     "0%   \r"},
 
     //   v1 (0,1,0) ----- v3 (1,1,1)       t0 = 0 1 2  (clockwise from above)
     //      |  \     t1     |              t1 = 2 1 3  (the seed, centroid z 1/3)
@@ -46,12 +47,11 @@ const UnifyCase kCases[] = {
     //   v0 (0,0,0) --- v2 (1,0,0)                e3 13, e4 32
     // The seed's normal (-1,-1,1) points up: t1 flips to 1 2 3. At e1 the
     // shared vertex is 1: t1 rotated is 1 2 3, t0 rotated 1 2 0, the second
-    // entries agree (both run 1 -> 2), so t0 flips to 1 0 2 and the scan
-    // starts again at e0.
+    // entries agree (both run 1 -> 2), so t0 flips to 1 0 2.
     {"NeighbourRunningTheSameWayFlips",
      {{Vec3{0, 0, 0}, Vec3{0, 1, 0}, Vec3{1, 0, 0}}, {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{1, 1, 1}}},
      {{1, 0, 2}, {1, 2, 3}},
-     "0%   \r25%   \r0%   \r25%   \r50%   \r75%   \r100%   \r"},
+     "0%   \r100%   \r"},
 
     // A tetrahedron A (0,0,0), B (4,0,0.6), C (0,4,0.3), D (1,1,3), read as
     // t0 = A C B, t1 = A B D, t2 = A C D, t3 = B C D: t2 faces inward, the

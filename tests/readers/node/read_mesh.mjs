@@ -21,7 +21,7 @@ function report(root) {
   let triangles = 0;
   const box = new Box3();
   const point = new Vector3();
-  let corners = 0, against = 0, flat = 0, minDot = Infinity;
+  let checked = 0, against = 0, flat = 0, minDot = Infinity;
   const a = new Vector3(), b = new Vector3(), c = new Vector3(), face = new Vector3(), stored = new Vector3();
   root.traverse((node) => {
     if (!node.isMesh) return;
@@ -48,7 +48,7 @@ function report(root) {
       for (let k = 0; k < 3; k++) {
         stored.fromBufferAttribute(normals, at(i + k)).normalize();
         const dot = stored.dot(face);
-        corners++;
+        checked++;
         if (!(dot > 0)) against++;
         minDot = Math.min(minDot, dot);
       }
@@ -59,7 +59,7 @@ function report(root) {
     console.log(`min ${box.min.x} ${box.min.y} ${box.min.z}`);
     console.log(`max ${box.max.x} ${box.max.y} ${box.max.z}`);
   }
-  console.log(`normals ${corners} against ${against} flat ${flat} min_dot ${corners ? minDot : 1}`);
+  console.log(`normals ${checked} against ${against} flat ${flat} min_dot ${checked ? minDot : 1}`);
 }
 
 if (path.endsWith('.obj')) {
