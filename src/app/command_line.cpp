@@ -113,6 +113,7 @@ const char kHelpHead[] =
     "  --output=-        write a one-file output type to standard output\n"
     "  --jobs=N          convert up to N models at once (0: one per core; default 1)\n"
     "  --quiet           no title line, progress or \"Working on\" lines\n"
+    "  --up=y, --up=z    the model's up axis, over its format's\n"
     "  --help            this text\n"
     "  --version         the title line\n"
     "  --                every later argument is a model\n";
@@ -195,6 +196,9 @@ int Parse(int argc, const char* const* argv, Settings& s, RunRequest* request) {
         version = true;
       } else if (text == "--quiet") {
         if (request) request->quiet = true;
+      } else if (text == "--up=y" || text == "--up=z") {
+        s.upAxis.isSet = 1;
+        s.upAxis.value = text.back() == 'z' ? UpAxis::kZ : UpAxis::kY;
       } else if (text.starts_with(kOutputDirOption) && text.size() > kOutputDirOption.size()) {
         s.outputDirectory.isSet = 1;
         s.outputDirectory.path = std::string(text.substr(kOutputDirOption.size()));

@@ -68,12 +68,14 @@ bool IsDirectory(const std::string& path) {
 
 }  // namespace
 
-int Convert(const Settings& settings) {
-  if (IsIrregularFile(settings.inputFile.path)) return ReportFileNotFound();
+int Convert(const Settings& given) {
+  if (IsIrregularFile(given.inputFile.path)) return ReportFileNotFound();
   // A missing input is the reader's to report; a name no output can carry
   // stops the run before anything is read or written.
-  if (Exists(settings.inputFile.path) && !OutputNamesAreWritable(settings)) return 1;
+  if (Exists(given.inputFile.path) && !OutputNamesAreWritable(given)) return 1;
   ResetProgress();
+  Settings settings = given;
+  settings.upTurn = UpTurnOf(settings);
   Pipeline pipeline(settings);
   int status = InputFormatOf(settings).read(settings, pipeline);
   // A run that failed anywhere, in reading or in writing, replaces none of

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/up_axis.h"
+
 namespace zorvex {
 
 template <typename T>
@@ -68,6 +70,11 @@ struct Settings {
   Option<double> sizing;
   OutputDirectory outputDirectory;
   OutputName outputName;
+  // --up: the input's up axis as the user states it, over its format's.
+  Option<UpAxis> upAxis;
+  // The turn every point and node takes at intake; worked out by the
+  // conversion from the formats' conventions and upAxis.
+  UpTurn upTurn = UpTurn::kNone;
 };
 
 // Every option unset, with its default ready.
