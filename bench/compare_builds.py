@@ -118,9 +118,14 @@ def main():
     rng = random.Random(args.seed)
     scratch = tempfile.mkdtemp(prefix="zorvex-compare-")
     inputs = [os.path.join(ROOT, "examples", "chess.raw")]
+    seen = set()
     for folder in (os.path.join(ROOT, "tests", "fixtures", "realdata"), os.path.join(ROOT, "..", "shared", "realdata")):
         if os.path.isdir(folder):
-            inputs += sorted(os.path.join(folder, f) for f in os.listdir(folder))
+            # The fixtures hold copies of some shared files: each name once.
+            for f in sorted(os.listdir(folder)):
+                if f not in seen:
+                    seen.add(f)
+                    inputs.append(os.path.join(folder, f))
     generated = os.path.join(scratch, "inputs")
     os.makedirs(generated)
     for k in range(args.random):

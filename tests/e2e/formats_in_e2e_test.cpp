@@ -10,6 +10,7 @@
 
 #include "app/format_table.h"
 #include "e2e/e2e_util.h"
+#include "readers/reader_probe.h"
 
 namespace zorvex::e2e {
 namespace {
@@ -104,7 +105,7 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 TEST_F(FormatsInE2e, RealFilesConvertToEveryOutputType) {
-  if (!fs::exists(kRealData)) GTEST_SKIP() << "the real files are missing from the fixtures";
+  REQUIRE_FIXTURE(fs::exists(kRealData), kRealData.string());
   for (const RealInput& in : kRealInputs) {
     fs::copy_file(kRealData / in.file, dir_ / in.file, fs::copy_options::overwrite_existing);
     fs::permissions(dir_ / in.file, fs::perms::owner_read | fs::perms::owner_write);
@@ -124,12 +125,8 @@ TEST_F(FormatsInE2e, RealFilesConvertToEveryOutputType) {
 // keeps collinear ones as triangles: every triangle it counts beyond ours is
 // one that our messages name, and so is every face it reads that we dropped.
 TEST_F(FormatsInE2e, RealFilesHoldTheTrianglesAssimpFinds) {
-  if (!fs::exists(kRealData)) GTEST_SKIP() << "the real files are missing from the fixtures";
-  if (std::system("command -v assimp >/dev/null 2>&1") != 0) {
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "assimp is missing (install assimp-utils in CI)";
-    GTEST_SKIP() << "assimp (assimp-utils) not installed";
-  }
+  REQUIRE_FIXTURE(fs::exists(kRealData), kRealData.string());
+  REQUIRE_READER("assimp (assimp-utils)", "command -v assimp");
   const std::regex meshLine(R"(\n\s+\d+ \([^)]*\): \[\d+ / \d+ / (\d+) \| (\w+)\])");
   for (const RealInput& in : kRealInputs) {
     const std::string info = Capture("timeout 60 assimp info '" + (kRealData / in.file).string() + "' 2>&1");

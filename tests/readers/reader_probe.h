@@ -22,6 +22,16 @@ inline bool InCi() {
 
 }  // namespace zorvex::readers
 
+// Returns from the test when a fixture it needs is missing; under CI=true,
+// where every fixture is checked out, that is a failure instead.
+#define REQUIRE_FIXTURE(present, what)                                                   \
+  do {                                                                                   \
+    if (!(present)) {                                                                    \
+      if (::zorvex::readers::InCi()) FAIL() << "fixture missing: " << (what);            \
+      GTEST_SKIP() << "fixture missing: " << (what);                                     \
+    }                                                                                    \
+  } while (false)
+
 // Returns from the test unless the reader answers its probe.
 #define REQUIRE_READER(reader, probe)                                                                 \
   do {                                                                                                \

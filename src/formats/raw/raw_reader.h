@@ -58,9 +58,9 @@ RawLineKind ClassifyRawLine(const std::string& text, std::string& name, CornerTr
 int ScanNineNumbers(const char* text, double numbers[9]);
 
 // The scan pass: entry 0 for the whole file, entries 1.. for the objects.
-// Whether the file could be opened and read to its end. Without bounds the entries' bounds
-// are left for ReadRawTriangles to gather, and plain triangle lines are
-// classified without converting their numbers.
+// Returns whether the file could be opened and read to its end. Without
+// bounds the entries' bounds are left for ReadRawTriangles to gather, and
+// plain triangle lines are classified without converting their numbers.
 WholeFile ScanRawFile(const Settings& settings, ObjectTable& table, bool bounds = true);
 
 // Reads the entry's triangle lines from the second pass into the mesh. With

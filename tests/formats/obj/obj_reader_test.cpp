@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "readers/reader_probe.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -128,7 +130,7 @@ TEST(ObjReader, SizingAndTheWholeFileAsOneObject) {
 
 TEST(ObjReader, AConcavePolygonOfARealFileKeepsItsArea) {
   std::ifstream in(std::string(ZORVEX_FIXTURES) + "/realdata/asp__concave_polygon.obj", std::ios::binary);
-  if (!in) GTEST_SKIP() << "the real files are missing from the fixtures";
+  REQUIRE_FIXTURE(in.good(), "realdata/asp__concave_polygon.obj");
   std::stringstream text;
   text << in.rdbuf();
   ReadResult r = ReadObj(text.str());

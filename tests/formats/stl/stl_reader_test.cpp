@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "formats/chunked/chunked_test_util.h"
+#include "readers/reader_probe.h"
 
 namespace zorvex {
 namespace {
@@ -153,7 +154,7 @@ std::string RealFile(const std::string& name) {
 
 TEST(StlReader, AsciiAndBinaryOfOneRealModelAgree) {
   const std::string ascii = RealFile("asp__Spider_ascii.stl"), binary = RealFile("asp__Spider_binary.stl");
-  if (ascii.empty() || binary.empty()) GTEST_SKIP() << "the real files are missing from the fixtures";
+  REQUIRE_FIXTURE(!ascii.empty() && !binary.empty(), "realdata/asp__Spider_ascii.stl and asp__Spider_binary.stl");
   ReadResult a = ReadStl(ascii), b = ReadStl(binary);
   ASSERT_EQ(a.sink.objects.size(), 1u);
   ASSERT_EQ(b.sink.objects.size(), 1u);
