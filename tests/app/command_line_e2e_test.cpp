@@ -41,7 +41,7 @@ TEST_F(CommandLineE2e, HelpAndVersionPrintOnStandardOutputAndSucceed) {
                        "          /ovalue (val = Outputtype)\n"),
             std::string::npos)
       << usage;
-  EXPECT_TRUE(usage.ends_with("          --output-dir=DIR, --up=y|z, --help, --version, --\n")) << usage;
+  EXPECT_TRUE(usage.ends_with("          --output-dir=DIR, --help, --version, --\n")) << usage;
 
   RunResult version = Run("--version");
   EXPECT_EQ(version.status, 0);

@@ -316,7 +316,9 @@ TEST_P(TodayReaders, PovRayDrawsTheMesh2IncludeAsTheTriangleInclude) {
   Mesh written;
   if (!Written(written)) return;
   if (written.triangles == 0) return;  // nothing to draw; kEmpty holds exactly those
-  std::string reference = Convert("/o2", "inc");
+  // Type 2 keeps a 3DS model's coordinates where mesh2 stands it upright;
+  // stating the input's up axis turns both alike.
+  std::string reference = Convert(GetParam().RawOutputUp() == UpAxis::kZ ? "/o2 --up=z" : "/o2", "inc");
   fs::rename(dir_ / reference, dir_ / "triangles.inc");
   RunResult first = Shell("bash '" + kReaders + "/povray_render.sh' triangles.inc reference.png", dir_.path());
   ASSERT_EQ(first.status, 0) << first.out << first.err;
