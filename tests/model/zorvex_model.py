@@ -1479,6 +1479,8 @@ def run_each(r, common, convert=convert_one):
             status = 0
         except Exit as e:
             status = e.status
+        if status == 0:
+            sub.commit()
         r.err(led(st.inputFile + b": ", bytes(sub.stderr)))
         r.out(led(st.inputFile + b": ", bytes(sub.stdout)))
         failed += status != 0
