@@ -8,6 +8,7 @@
 #include "formats/chunked/writer_imagine.h"
 #include "formats/gltf/glb_writer.h"
 #include "formats/obj/obj_reader.h"
+#include "formats/obj/mtl_writer.h"
 #include "formats/obj/obj_writer.h"
 #include "formats/raw/raw_reader.h"
 #include "formats/raw/raw_writer.h"
@@ -56,7 +57,7 @@ const OutputFormat kOutputFormats[] = {
     {"OBJ <Imagine Object>", "OBJ (Imagine) Output", {{"obj", MakePlainWriter<WriterImagine>}}},
     {"RWX <RenderWare Object>", "RWX Output", {{"rwx", MakePlainWriter<RwxWriter>}}},
     {"WRL <VRML Object>", "WRL Output", {{"wrl", MakePlainWriter<WrlWriter>}}},
-    {"OBJ <Wavefront Object>", "OBJ (Wavefront) Output", {{"obj", MakePlainWriter<ObjWriter>}}},
+    {"OBJ <Wavefront Object>", "OBJ (Wavefront) Output", {{"obj", MakeObjWriter}, {"mtl", MakeMtlWriter}}},
     {"STL <Stereolithography Binary>", "STL Output", {{"stl", MakeStlWriter}}},
     {"GLB <glTF 2.0 Binary>", "GLB Output", {{"glb", MakeGlbWriter}}},
     WithUdo<PovMesh2Writer>("UDO + POV/INC <Moray/Povray>(Mesh2)", "POV/UDO (Mesh2) Output"),

@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "formats/byte_reader.h"
+#include "formats/texture_files.h"
 
 namespace zorvex {
 
@@ -32,6 +33,10 @@ void CreateObjectTables(InputObject& object, uint32_t sizeHint) {
   object.mesh = std::make_unique<ObjectMesh>(sizeHint);
   object.firstPoint = true;
   object.accepted.clear();
+}
+
+InputRun::InputRun(const Settings& settings, ObjectSink& sink) : settings_(settings), sink_(sink) {
+  scene_.modelFolder = ModelFolderOf(settings.inputFile.path);
 }
 
 void InputRun::ParseFile(const std::function<void()>& walk) {

@@ -48,7 +48,9 @@ void CreateObjectTables(InputObject& object, uint32_t sizeHint);
 // The state of one run of a reader over its file.
 class InputRun {
  public:
-  InputRun(const Settings& settings, ObjectSink& sink) : settings_(settings), sink_(sink) {}
+  // The scene's model folder is the input file's: the images and material
+  // libraries a model names lie beside it.
+  InputRun(const Settings& settings, ObjectSink& sink);
 
   const Settings& settings() const { return settings_; }
   ObjectSink& sink() { return sink_; }
