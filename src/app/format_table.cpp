@@ -60,7 +60,7 @@ const OutputFormat kOutputFormats[] = {
     {"OBJ <Wavefront Object>", "OBJ (Wavefront) Output", {{"obj", MakeObjWriter}, {"mtl", MakeMtlWriter}}},
     {"STL <Stereolithography Binary>", "STL Output", {{"stl", MakeStlWriter}}},
     {"GLB <glTF 2.0 Binary>", "GLB Output", {{"glb", MakeGlbWriter}}},
-    WithUdo<PovMesh2Writer>("UDO + POV/INC <Moray/Povray>(Mesh2)", "POV/UDO (Mesh2) Output"),
+    {"UDO + POV/INC <Moray/Povray>(Mesh2)", "POV/UDO (Mesh2) Output", {{"inc", MakePovMesh2Writer}, {"udo", MakeUdoWriter}}},
 };
 
 }  // namespace
