@@ -1,6 +1,11 @@
 """Counts the pixels of an 8-bit PNG that differ from its top-left pixel.
 
 Usage: png_pixels.py picture.png -> prints "pixels N differing M".
+       png_pixels.py picture.png R,G,B ... -> also prints "colour R,G,B K" per
+       colour given (components 0 to 1): K pixels show that colour in some
+       light, their channels in the colour's proportions (each within 0.2
+       once both are scaled to a largest channel of 1) and not too dark to
+       tell (largest channel at least 48).
 """
 import struct
 import sys
@@ -48,7 +53,15 @@ def rows(path):
         previous = line
 
 
+def proportions(channels):
+    top = max(channels)
+    return [c / top for c in channels] if top > 0 else list(channels)
+
+
 def main():
+    colours = [[float(c) for c in arg.split(',')] for arg in sys.argv[2:]]
+    wanted = [proportions(c) for c in colours]
+    seen = [0] * len(colours)
     background = None
     total = differing = 0
     for row in rows(sys.argv[1]):
@@ -57,7 +70,15 @@ def main():
                 background = pixel
             total += 1
             differing += pixel != background
+            rgb = list(pixel[:3]) if len(pixel) >= 3 else [pixel[0]] * 3
+            if max(rgb) < 48:
+                continue
+            shown = proportions(rgb)
+            for k, w in enumerate(wanted):
+                seen[k] += all(abs(a - b) <= 0.2 for a, b in zip(shown, w))
     print(f'pixels {total} differing {differing}')
+    for arg, count in zip(sys.argv[2:], seen):
+        print(f'colour {arg} {count}')
 
 
 main()

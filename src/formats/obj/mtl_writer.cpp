@@ -61,7 +61,7 @@ bool MtlWriter::Close() {
     if (m.ambient) WriteColour(out, "Ka", *m.ambient);
     if (m.diffuse) WriteColour(out, "Kd", *m.diffuse);
     if (m.specular) WriteColour(out, "Ks", *m.specular);
-    if (m.shininess) out.Text("Ns ").Fixed6(*m.shininess * 1000.0).Text("\n");
+    if (m.shininess) out.Text("Ns ").Fixed3(*m.shininess * 1000.0).Text("\n");
     out.Text("d ").Fixed6(m.opacity).Text("\n");
     if (m.texture) {
       const TextureMap& map = *m.texture;

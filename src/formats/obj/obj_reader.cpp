@@ -165,7 +165,7 @@ class MaterialLibraries {
     const std::string path = FindTextureFile(scene_.modelFolder, named);
     std::ifstream in;
     if (!path.empty()) in.open(path, std::ios::binary);
-    if (!in) {
+    if (!in.is_open()) {
       loaded_.erase(named);
       if (warnWhenMissing && missing_.insert(named).second) Error("Material library %s not found\n", named.c_str());
       return false;
