@@ -19,15 +19,17 @@ std::unique_ptr<Writer> MakeObjWriter(const WriterSetup& setup) {
   return std::make_unique<ObjWriter>(setup.parts.base + ".mtl");
 }
 
-void ObjWriter::WriteMaterialSwitch(int32_t material, const SceneAppearance& scene) {
-  if (material >= static_cast<int32_t>(scene.materials.size())) material = -1;
+void ObjWriter::WriteMaterialSwitch(int32_t material, const SceneAppearance* scene) {
+  if (!scene || material >= static_cast<int32_t>(scene->materials.size())) material = -1;
   if (material == currentMaterial_) return;
   currentMaterial_ = material;
   out_.Text("usemtl ");
   if (material < 0) {
     out_.Text(kNoMaterial);
   } else {
-    out_.Text(MaterialLibraryNames(scene)[static_cast<size_t>(material)]);
+    // The scene only grows, and a name depends on the materials before it.
+    if (names_.size() != scene->materials.size()) names_ = MaterialLibraryNames(*scene);
+    out_.Text(names_[static_cast<size_t>(material)]);
   }
   out_.Text("\n");
 }
@@ -94,7 +96,8 @@ void ObjWriter::WriteBody(ObjectData& object, const Settings& settings, bool ver
   }
 
   for (int t = 0; t < count; ++t) {
-    if (wearsMaterials) WriteMaterialSwitch(look->MaterialOf(t), *object.scene);
+    // Once the file names materials, faces without one say so too.
+    if (libraryNamed_) WriteMaterialSwitch(wearsMaterials ? look->MaterialOf(t) : -1, object.scene);
     const IndexTriple& corners = triangles.Vertices(t);
     const bool withUv = hasUvs && cornerUvs_[static_cast<size_t>(t) * 3] >= 0;
     out_.Text("f");

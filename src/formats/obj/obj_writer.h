@@ -28,7 +28,7 @@ class ObjWriter : public FileWriter {
   void WriteBody(ObjectData& object, const Settings& settings, bool verbose) override;
 
  private:
-  void WriteMaterialSwitch(int32_t material, const SceneAppearance& scene);
+  void WriteMaterialSwitch(int32_t material, const SceneAppearance* scene);
 
   // OBJ numbers from 1 across the whole file, so each object's numbers start
   // after everything written before it.
@@ -42,6 +42,7 @@ class ObjWriter : public FileWriter {
   std::vector<std::array<float, 2>> uvs_;
   std::vector<int32_t> cornerUvs_;
   std::string libraryName_;
+  std::vector<std::string> names_;
   bool libraryNamed_ = false;
   // The material the faces written last wear (-1 none); it carries over
   // from object to object as the format does.

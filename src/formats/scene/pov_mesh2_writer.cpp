@@ -83,7 +83,7 @@ void PovMesh2Writer::WriteTexture(const Material* material, bool uvMapped, const
       out_.Text(" } }");
       // The image is looked up at (u, v) * scale + offset.
       if (map.uOffset != 0 || map.vOffset != 0)
-        out_.Text(" translate <").Fixed6(-map.uOffset).Char(',').Fixed6(-map.vOffset).Text(",0>");
+        out_.Text(" translate <").Fixed6(0.0 - map.uOffset).Char(',').Fixed6(0.0 - map.vOffset).Text(",0>");
       if ((map.uScale != 1 || map.vScale != 1) && map.uScale != 0 && map.vScale != 0)
         out_.Text(" scale <").Fixed6(1.0 / map.uScale).Char(',').Fixed6(1.0 / map.vScale).Text(",1>");
       out_.Text(" }");
