@@ -172,6 +172,7 @@ int ParseCommandLine(int argc, const char* const* argv, Settings& s) {
 }
 
 int FinishSettings(Settings& s) {
+  s.smoothAngleGiven = s.smoothAngle.isSet != 0;
   Finish(s.smoothAngle, IsFinite);
   Finish(s.radius, IsPositiveFinite);
   Finish(s.edgeAngle, IsFinite);

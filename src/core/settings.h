@@ -60,6 +60,10 @@ struct Settings {
   Option<int> unifyMesh;
   Option<double> sizing;
   OutputDirectory outputDirectory;
+  // Whether /s was on the command line: smoothAngle.isSet is 1 for every run
+  // once the default is in, and a model's smoothing groups give way only to
+  // an angle the user asked for.
+  bool smoothAngleGiven = false;
 };
 
 // Every option unset, with its default ready.

@@ -1,5 +1,7 @@
 #include "formats/input_run.h"
 
+#include <filesystem>
+
 #include "core/console.h"
 #include "formats/byte_reader.h"
 
@@ -35,6 +37,8 @@ void CreateObjectTables(InputObject& object, uint32_t sizeHint) {
 }
 
 void InputRun::ParseFile(const std::function<void()>& walk) {
+  // Images a model names lie beside it; a reader that knows better sets its own.
+  if (scene_.modelFolder.empty()) scene_.modelFolder = std::filesystem::path(settings_.inputFile.path).parent_path().string();
   sink_.UseScene(scene_);
   sink_.OpenOutputs();
   if (verbose()) Error("Parsing %s started ...      \n", settings_.inputFile.path.c_str());
