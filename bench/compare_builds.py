@@ -3,7 +3,7 @@
 produce: every output file, standard output (less the title line, which holds
 the build time), standard error and the exit status.
 
-    bench/compare_builds.py --old OLD/zorvex --new build/zorvex [--random 200]
+    bench/compare_builds.py --old OLD/zorvex --new build/zorvex [--random 200] [--types 0-12]
 
 Inputs: the sample, the real files of tests/fixtures/realdata and
 ../shared/realdata (each read as its own type), their conversions into 3DS and
@@ -79,9 +79,13 @@ def main():
     parser.add_argument("--new", required=True)
     parser.add_argument("--random", type=int, default=100)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--types", help="only these output types, as FIRST-LAST (for example 0-12)")
     args = parser.parse_args()
     old, new = os.path.abspath(args.old), os.path.abspath(args.new)
     types = sorted(set(output_types(old)) & set(output_types(new)))
+    if args.types:
+        first, last = (int(v) for v in args.types.split("-"))
+        types = [t for t in types if first <= t <= last]
     rng = random.Random(args.seed)
     scratch = tempfile.mkdtemp(prefix="zorvex-compare-")
     inputs = [os.path.join(ROOT, "examples", "chess.raw")]

@@ -31,7 +31,8 @@ inline constexpr double kSizings[8] = {0.0, 1.0, 0.001, 1000.0, 0.0, -2.0, kNaN,
 //   byte 0: output type, modulo the number of types plus two (the two past
 //           the end are out of range and fall back to the default);
 //   byte 1: bit 0 unify, bit 1 verbose, bit 2 absolute path, bits 3-5 the
-//           swap mode (4..7 are out of range);
+//           swap mode (4..7 are out of range), bit 6 --up given, bit 7 its
+//           axis (0 y, 1 z);
 //   byte 2: bits 0-2 the smoothing angle, bits 4-6 the edge angle;
 //   byte 3: bits 0-2 the radius, bits 4-6 the sizing factor.
 struct OptionBytes {
@@ -74,6 +75,7 @@ inline Settings DecodeSettings(const OptionBytes& o, unsigned inputType, const s
   if (o.b[1] & 2) Give(s.verbose, 1);
   if (o.b[1] & 4) Give(s.absolutePath, 1);
   Give(s.swapMode, static_cast<unsigned>((o.b[1] >> 3) & 7));
+  if (o.b[1] & 0x40) Give(s.upAxis, (o.b[1] & 0x80) ? UpAxis::kZ : UpAxis::kY);
   GiveIndexed(s.smoothAngle, kAngles, o.b[2] & 7);
   GiveIndexed(s.edgeAngle, kEdgeAngles, (o.b[2] >> 4) & 7);
   GiveIndexed(s.radius, kRadii, o.b[3] & 7);

@@ -138,6 +138,9 @@ int ParseCommandLine(int argc, const char* const* argv, Settings& s) {
         help = true;
       } else if (text == "--version") {
         version = true;
+      } else if (text == "--up=y" || text == "--up=z") {
+        s.upAxis.isSet = 1;
+        s.upAxis.value = text.back() == 'z' ? UpAxis::kZ : UpAxis::kY;
       } else if (text.starts_with(kOutputDirOption) && text.size() > kOutputDirOption.size()) {
         s.outputDirectory.isSet = 1;
         s.outputDirectory.path = std::string(text.substr(kOutputDirOption.size()));
@@ -172,6 +175,7 @@ int ParseCommandLine(int argc, const char* const* argv, Settings& s) {
 }
 
 int FinishSettings(Settings& s) {
+  s.smoothAngleGiven = s.smoothAngle.isSet != 0;
   Finish(s.smoothAngle, IsFinite);
   Finish(s.radius, IsPositiveFinite);
   Finish(s.edgeAngle, IsFinite);
@@ -193,7 +197,7 @@ void PrintUsage() {
   for (const char* line : kUsageOptions) std::fputs(line, stdout);
   PrintTypeList("          /ivalue (val = Inputtype)\n", InputFormats());
   PrintTypeList("          /ovalue (val = Outputtype)\n", OutputFormats());
-  std::fputs("          --output-dir=DIR, --help, --version, --\n", stdout);
+  std::fputs("          --output-dir=DIR, --up=y|z, --help, --version, --\n", stdout);
 }
 
 void ApplyInputExtension(Settings& s) {

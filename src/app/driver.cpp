@@ -58,9 +58,11 @@ bool IsDirectory(const std::string& path) {
 
 }  // namespace
 
-int Convert(const Settings& settings) {
-  if (IsIrregularFile(settings.inputFile.path)) return ReportFileNotFound();
+int Convert(const Settings& given) {
+  if (IsIrregularFile(given.inputFile.path)) return ReportFileNotFound();
   ResetProgress();
+  Settings settings = given;
+  settings.upTurn = UpTurnOf(settings);
   Pipeline pipeline(settings);
   int status = InputFormatOf(settings).read(settings, pipeline);
   pipeline.CloseOutputs();

@@ -30,37 +30,38 @@ namespace zorvex {
 namespace {
 
 const InputFormat kInputFormats[] = {
-    {"RAW(default)", "RAW Input", "raw", ReadRawFile},
-    {"3DS <3D Studio>", "3DS Input", "3ds", Read3dsFile},
-    {"OBJ <Imagine Object>", "OBJ (Imagine) Input", "obj", ReadImagineFile},
-    {"OBJ <Wavefront Object>", "OBJ (Wavefront) Input", "obj", ReadObjFile},
-    {"STL <Stereolithography>", "STL Input", "stl", ReadStlFile},
+    {"RAW(default)", "RAW Input", "raw", ReadRawFile, UpAxis::kY},
+    {"3DS <3D Studio>", "3DS Input", "3ds", Read3dsFile, UpAxis::kZ},
+    {"OBJ <Imagine Object>", "OBJ (Imagine) Input", "obj", ReadImagineFile, UpAxis::kZ},
+    {"OBJ <Wavefront Object>", "OBJ (Wavefront) Input", "obj", ReadObjFile, UpAxis::kY},
+    {"STL <Stereolithography>", "STL Input", "stl", ReadStlFile, UpAxis::kZ},
 };
 
 // The ray-tracer includes get the Moray UDO file beside them, which names the include.
 template <typename IncludeWriter>
 constexpr OutputFormat WithUdo(std::string_view usage, std::string_view echo) {
-  return {usage, echo, {{"inc", MakePlainWriter<IncludeWriter>}, {"udo", MakeUdoWriter}}};
+  return {usage, echo, {{"inc", MakePlainWriter<IncludeWriter>}, {"udo", MakeUdoWriter}}, UpAxis::kY};
 }
 
 const OutputFormat kOutputFormats[] = {
-    {"RAW", "RAW Output", {{"raw", MakePlainWriter<RawWriter>}}},
-    {"Smoothed RAW", "Smoothed RAW Output", {{"raw", MakePlainWriter<RawWriter>}}},
+    {"RAW", "RAW Output", {{"raw", MakePlainWriter<RawWriter>}}, UpAxis::kY},
+    {"Smoothed RAW", "Smoothed RAW Output", {{"raw", MakePlainWriter<RawWriter>}}, UpAxis::kY},
     WithUdo<PovMeshWriter>("UDO + POV/INC <Moray/Povray>(default)", "POV/UDO Output"),
     WithUdo<PolyrayWriter>("UDO + POLY/INC <Moray/Polyray>", "POLY/UDO Output"),
-    {"ASC <3DStudio>", "ASC Output", {{"asc", MakePlainWriter<AscWriter>}}},
-    {"OBT <HighLight>", "OBT Output", {{"obt", MakePlainWriter<ObtWriter>}}},
-    {"RPL <Real3D Macro>", "RPL Output", {{"rpl", MakePlainWriter<RplWriter>}}},
-    {"3DS <3D Studio Binary>", "3DS Output", {{"3ds", MakePlainWriter<Writer3ds>}}},
+    {"ASC <3DStudio>", "ASC Output", {{"asc", MakePlainWriter<AscWriter>}}, UpAxis::kZ},
+    {"OBT <HighLight>", "OBT Output", {{"obt", MakePlainWriter<ObtWriter>}}, UpAxis::kZ},
+    {"RPL <Real3D Macro>", "RPL Output", {{"rpl", MakePlainWriter<RplWriter>}}, UpAxis::kZ},
+    {"3DS <3D Studio Binary>", "3DS Output", {{"3ds", MakePlainWriter<Writer3ds>}}, UpAxis::kZ},
     WithUdo<PovWireWriter>("UDO + POV/INC <Moray/Povray>(Wire)", "POV/UDO (Wire) Output"),
     WithUdo<PovBlobWriter>("UDO + POV/INC <Moray/Povray>(Blob Wire)", "POV/UDO (Blob) Output"),
-    {"OBJ <Imagine Object>", "OBJ (Imagine) Output", {{"obj", MakePlainWriter<WriterImagine>}}},
-    {"RWX <RenderWare Object>", "RWX Output", {{"rwx", MakePlainWriter<RwxWriter>}}},
-    {"WRL <VRML Object>", "WRL Output", {{"wrl", MakePlainWriter<WrlWriter>}}},
-    {"OBJ <Wavefront Object>", "OBJ (Wavefront) Output", {{"obj", MakeObjWriter}, {"mtl", MakeMtlWriter}}},
-    {"STL <Stereolithography Binary>", "STL Output", {{"stl", MakeStlWriter}}},
-    {"GLB <glTF 2.0 Binary>", "GLB Output", {{"glb", MakeGlbWriter}}},
-    {"UDO + POV/INC <Moray/Povray>(Mesh2)", "POV/UDO (Mesh2) Output", {{"inc", MakePovMesh2Writer}, {"udo", MakeUdoWriter}}},
+    {"OBJ <Imagine Object>", "OBJ (Imagine) Output", {{"obj", MakePlainWriter<WriterImagine>}}, UpAxis::kZ},
+    {"RWX <RenderWare Object>", "RWX Output", {{"rwx", MakePlainWriter<RwxWriter>}}, UpAxis::kY},
+    {"WRL <VRML Object>", "WRL Output", {{"wrl", MakePlainWriter<WrlWriter>}}, UpAxis::kY},
+    {"OBJ <Wavefront Object>", "OBJ (Wavefront) Output", {{"obj", MakeObjWriter}, {"mtl", MakeMtlWriter}}, UpAxis::kY},
+    {"STL <Stereolithography Binary>", "STL Output", {{"stl", MakeStlWriter}}, UpAxis::kZ},
+    {"GLB <glTF 2.0 Binary>", "GLB Output", {{"glb", MakeGlbWriter}}, UpAxis::kY},
+    {"UDO + POV/INC <Moray/Povray>(Mesh2)", "POV/UDO (Mesh2) Output", {{"inc", MakePovMesh2Writer}, {"udo", MakeUdoWriter}},
+     UpAxis::kY},
 };
 
 }  // namespace
@@ -78,6 +79,13 @@ const InputFormat& InputFormatOf(const Settings& s) {
 const OutputFormat& OutputFormatOf(const Settings& s) {
   unsigned n = s.outputType.value;
   return n < std::size(kOutputFormats) ? kOutputFormats[n] : kOutputFormats[kOutputPov];
+}
+
+UpTurn UpTurnOf(const Settings& s) {
+  const bool firstFormats = s.inputType.value < kInputWavefront && s.outputType.value < kOutputWavefront;
+  if (firstFormats && !s.upAxis.isSet) return UpTurn::kNone;
+  const UpAxis from = s.upAxis.isSet ? s.upAxis.value : InputFormatOf(s).up;
+  return TurnBetween(from, OutputFormatOf(s).up);
 }
 
 void ApplyTempBaseName(std::string& base, const Settings& s) {

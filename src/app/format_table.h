@@ -10,6 +10,7 @@
 
 #include "core/object_sink.h"
 #include "core/settings.h"
+#include "core/up_axis.h"
 #include "formats/writer.h"
 
 namespace zorvex {
@@ -22,6 +23,7 @@ struct InputFormat {
   std::string_view echo;       // the verbose settings line, without its line feed
   std::string_view extension;  // the input file's default extension
   ReadInput read;
+  UpAxis up = UpAxis::kY;      // the axis the format's models stand along
 };
 
 struct OutputPart {
@@ -35,6 +37,7 @@ struct OutputFormat {
   // The files in the order they are created; a second part only where the
   // format has a companion file.
   OutputPart parts[2];
+  UpAxis up = UpAxis::kY;
 
   std::span<const OutputPart> Files() const { return {parts, parts[1].make ? 2u : 1u}; }
 };
@@ -44,6 +47,12 @@ std::span<const InputFormat> InputFormats();
 std::span<const OutputFormat> OutputFormats();
 const InputFormat& InputFormatOf(const Settings& s);
 const OutputFormat& OutputFormatOf(const Settings& s);
+
+// The turn a conversion gives every point: from the input's up axis (or the
+// one --up states) into the output's. Conversions among the first formats
+// (inputs RAW, 3DS and Imagine, outputs RAW to WRL) keep their coordinates
+// unless --up is given.
+UpTurn UpTurnOf(const Settings& s);
 
 // "$$$" as the base when any output file would bear the extension of the
 // input type.

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/up_axis.h"
+
 namespace zorvex {
 
 template <typename T>
@@ -60,6 +62,15 @@ struct Settings {
   Option<int> unifyMesh;
   Option<double> sizing;
   OutputDirectory outputDirectory;
+  // Whether /s was on the command line: smoothAngle.isSet is 1 for every run
+  // once the default is in, and a model's smoothing groups give way only to
+  // an angle the user asked for.
+  bool smoothAngleGiven = false;
+  // --up: the input's up axis as the user states it, over its format's.
+  Option<UpAxis> upAxis;
+  // The turn every point and node takes at intake; worked out by the
+  // conversion from the formats' conventions and upAxis.
+  UpTurn upTurn = UpTurn::kNone;
 };
 
 // Every option unset, with its default ready.

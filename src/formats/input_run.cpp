@@ -1,6 +1,9 @@
 #include "formats/input_run.h"
 
+#include <filesystem>
+
 #include "core/console.h"
+#include "core/paths.h"
 #include "formats/byte_reader.h"
 #include "formats/texture_files.h"
 
@@ -39,7 +42,19 @@ InputRun::InputRun(const Settings& settings, ObjectSink& sink) : settings_(setti
   scene_.modelFolder = ModelFolderOf(settings.inputFile.path);
 }
 
+void InputRun::TakeNodes(std::vector<SceneNode> nodes) {
+  const double s = settings_.sizing.value;
+  for (SceneNode& node : nodes) {
+    // Points scaled by s: the same placement moves s times as far.
+    for (int row = 0; row < 3; ++row) node.local.m[4 * row + 3] *= s;
+    node.local = TurnMatrix(node.local, settings_.upTurn);
+  }
+  scene_.nodes = std::move(nodes);
+}
+
 void InputRun::ParseFile(const std::function<void()>& walk) {
+  // Images a model names lie beside it; a reader that knows better sets its own.
+  if (scene_.modelFolder.empty()) scene_.modelFolder = std::filesystem::path(settings_.inputFile.path).parent_path().string();
   sink_.UseScene(scene_);
   sink_.OpenOutputs();
   if (verbose()) Error("Parsing %s started ...      \n", settings_.inputFile.path.c_str());
@@ -52,6 +67,9 @@ void InputRun::ParseFile(const std::function<void()>& walk) {
 void InputRun::RejectInvalid(int face) { Error("Removing invalid tri %d\n", face); }
 
 void InputRun::TakeTriangle(InputObject& object, int face, Vec3 p, Vec3 q, Vec3 r, const TriangleLook* look) {
+  TurnPoint(p, settings_.upTurn);
+  TurnPoint(q, settings_.upTurn);
+  TurnPoint(r, settings_.upTurn);
   const double s = settings_.sizing.value;
   Vec3Scale(p, p, s);
   Vec3Scale(q, q, s);

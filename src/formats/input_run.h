@@ -63,12 +63,17 @@ class InputRun {
   // after the walk, before the outputs close.
   void ParseFile(const std::function<void()>& walk);
 
+  // The file's node tree, its matrices in the file's own coordinates: they
+  // are brought into the coordinates the points take at intake (sizing and
+  // the up turn) and become the scene's nodes.
+  void TakeNodes(std::vector<SceneNode> nodes);
+
   // Every object of the file takes the next number, whether it yields a mesh or not.
   int NextObjectIndex() { return objectCounter_++; }
 
   // A face that names a point or edge that is not there.
   void RejectInvalid(int face);
-  // Scales the corners and adds the triangle unless it is not finite or is
+  // Turns the corners to the output's up axis, scales them and adds the triangle unless it is not finite or is
   // degenerate (each reported with the 0-based face number). A new triangle
   // records its look; a repeated one keeps the look it first had.
   void TakeTriangle(InputObject& object, int face, Vec3 p, Vec3 q, Vec3 r, const TriangleLook* look = nullptr);

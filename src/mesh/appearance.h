@@ -46,11 +46,35 @@ struct Material {
 };
 
 // One placement of an object's mesh (or a bare transform) in the scene tree.
+//
+// What a node's matrix means. `local` is a 4x4 matrix in the column-vector
+// sense (core/affine.h): element (r, c) is local.m[4r + c], a point p goes
+// to local * (p, 1), the translation is m[3], m[7], m[11], the last row is
+// 0 0 0 1 (glTF's "matrix" is the same matrix stored column by column). A
+// node's global matrix is global(parent) * local (a root's is its local).
+// A node that draws an object (object >= 0) draws that object's mesh points,
+// exactly as the writer receives them (its vertex table), at
+// global(node) * p. So the mesh is shared: the points are never moved for a
+// node, and several nodes naming one object draw it several times. Every
+// matrix is in the coordinates the writer receives: sizing and the up turn
+// are applied to it as to the points (a turn U makes it U M U^-1).
+// The matrix may turn, scale and shear; it mirrors (determinant < 0) only
+// where the file's own keys do, and then the writer must keep the drawn
+// triangles facing out (reverse their winding).
+//
+// 3DS: the points stay where the file stores them, in the world of their
+// first placement, so each object's own node is near the identity (to
+// within the file's float rounding) and an instance node's matrix carries
+// the copy from there to where the file's first frame shows it. A writer
+// that cannot share meshes draws each object once at its points when it
+// ignores the nodes, which is the file as its editor showed it.
 struct SceneNode {
   std::string name;
-  // Index into SceneAppearance::nodes, -1 for a root.
+  // Index into SceneAppearance::nodes, -1 for a root. A parent always comes
+  // before its children in the list.
   int parent = -1;
   // The ObjectEntry::index of the object whose mesh the node draws, -1 none.
+  // An object that reached no writer (no triangles left) draws nothing.
   int object = -1;
   // Relative to the parent; in the coordinates the writer receives.
   Matrix4 local;
@@ -58,7 +82,10 @@ struct SceneNode {
 
 struct SceneAppearance {
   std::vector<Material> materials;
-  // Empty: every object is drawn once, where its points lie.
+  // Empty: every object is drawn once, where its points lie. Otherwise the
+  // nodes are the whole drawing: each node with an object draws it, and an
+  // object that no node names is not drawn (a reader gives such objects a
+  // root node of their own).
   std::vector<SceneNode> nodes;
   // Texture files are looked up relative to this folder ("" = current).
   std::string modelFolder;

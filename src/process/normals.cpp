@@ -87,19 +87,31 @@ TriangleNormals::TriangleNormals(const VertexTable& vertices, const TriangleTabl
 NormalSmoother::NormalSmoother(const VertexTable& vertices, const TriangleTable& triangles, double angle)
     : vertices_(vertices), triangles_(triangles), normals_(vertices, triangles), test_(angle) {}
 
+NormalSmoother::NormalSmoother(const VertexTable& vertices, const TriangleTable& triangles,
+                               const std::vector<uint32_t>& groups)
+    : vertices_(vertices), triangles_(triangles), normals_(vertices, triangles), test_(0), groups_(&groups) {}
+
 void NormalSmoother::Corners(int t, Vec3 out[3]) const {
   const IndexTriple& triple = triangles_.Vertices(t);
   const Vec3& own = normals_.Of(t);
   double ownLength = normals_.LengthOf(t);
+  const uint32_t ownGroups = groups_ ? (*groups_)[static_cast<size_t>(t)] : 0;
   for (int k = 0; k < 3; ++k) {
     out[k] = Vec3{};
     for (int32_t node = vertices_.TrianglesOf(triple[k]); node >= 0; node = vertices_.Node(node).next) {
       int32_t other = vertices_.Node(node).value;
       const Vec3& neighbour = normals_.Of(other);
-      if (test_.Below(own, ownLength, neighbour, normals_.LengthOf(other))) Vec3Add(out[k], out[k], neighbour);
+      bool shares = groups_ ? other == t || (ownGroups & (*groups_)[static_cast<size_t>(other)]) != 0
+                            : test_.Below(own, ownLength, neighbour, normals_.LengthOf(other));
+      if (shares) Vec3Add(out[k], out[k], neighbour);
     }
     Vec3Normalize(out[k]);
   }
+}
+
+const std::vector<uint32_t>* SmoothingGroupsToHonour(const ObjectAppearance* look, const Settings& settings) {
+  if (look == nullptr || look->smoothingGroups.empty() || settings.smoothAngleGiven) return nullptr;
+  return &look->smoothingGroups;
 }
 
 }  // namespace zorvex

@@ -1,8 +1,11 @@
 // Smoothed corner normals of one triangle.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "core/settings.h"
+#include "mesh/appearance.h"
 #include "mesh/triangle_table.h"
 #include "mesh/vertex_table.h"
 
@@ -62,6 +65,10 @@ class TriangleNormals {
 class NormalSmoother {
  public:
   NormalSmoother(const VertexTable& vertices, const TriangleTable& triangles, double angle);
+  // By smoothing groups instead of an angle: a neighbour counts when its
+  // group word shares a bit with the triangle's (one word per triangle); a
+  // triangle of group 0 shares with none and keeps its face normal.
+  NormalSmoother(const VertexTable& vertices, const TriangleTable& triangles, const std::vector<uint32_t>& groups);
   void Corners(int t, Vec3 out[3]) const;
 
  private:
@@ -69,6 +76,12 @@ class NormalSmoother {
   const TriangleTable& triangles_;
   TriangleNormals normals_;
   AngleTest test_;
+  const std::vector<uint32_t>* groups_ = nullptr;
 };
+
+// The smoothing groups the writers of per-corner normals honour: the
+// object's own, unless the command line asked for a smoothing angle (which
+// then decides as for a model without groups); nullptr for smoothing by angle.
+const std::vector<uint32_t>* SmoothingGroupsToHonour(const ObjectAppearance* look, const Settings& settings);
 
 }  // namespace zorvex

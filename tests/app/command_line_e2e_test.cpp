@@ -21,7 +21,7 @@ TEST_F(CommandLineE2e, HelpAndVersionPrintOnStandardOutputAndSucceed) {
                        "          /ovalue (val = Outputtype)\n"),
             std::string::npos)
       << usage;
-  EXPECT_TRUE(usage.ends_with("          --output-dir=DIR, --help, --version, --\n")) << usage;
+  EXPECT_TRUE(usage.ends_with("          --output-dir=DIR, --up=y|z, --help, --version, --\n")) << usage;
 
   // The usage text of an error is the same, with exit status 1.
   RunResult wrong = Run("--frobnicate");

@@ -52,9 +52,10 @@ TEST_F(FormatsInE2e, BinaryStlIsNamedAfterItsFileAndMayBeCutShort) {
   RunResult r = Run("Print-1.STL /i4 /o0");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "Truncated STL file: 2 of 3 triangles present\n");
+  // STL stands Z up, RAW Y up: (x, y, z) -> (x, z, -y).
   EXPECT_EQ(Output("Print-1.raw"),
-            Crlf("Print_1\n0.000000 0.000000 0.000000 0.500000 0.000000 0.000000 0.000000 0.250000 -1.000000\n"
-                 "1.000000 1.000000 1.000000 2.000000 1.000000 1.000000 1.000000 3.000000 1.000000\n"));
+            Crlf("Print_1\n0.000000 0.000000 0.000000 0.500000 0.000000 0.000000 0.000000 -1.000000 -0.250000\n"
+                 "1.000000 1.000000 -1.000000 2.000000 1.000000 -1.000000 1.000000 1.000000 -3.000000\n"));
 }
 
 TEST_F(FormatsInE2e, FilesOfAnotherKindExitWithStatusOne) {

@@ -62,12 +62,18 @@ TEST(TodayBinaryOutput, StlHoldsEveryObjectsTrianglesAfterTheHeader) {
   std::string expected = "zorvex binary STL two.stl";
   expected.resize(80, '\0');
   AppendU32(expected, 3);
-  // Facet normal by the right-hand rule of the corner order, then the corners.
+  // Facet normal by the right-hand rule of the corner order, then the corners,
+  // as the RAW file (Y up) has them...
   const float triangles[3][12] = {{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0},
                                   {0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1},
                                   {0, 0, -1, 0, 0, 2, 0, 1, 2, 1, 0, 2}};
+  // ... stood up in STL's Z up: (x, y, z) -> (x, -z, y).
   for (const auto& triangle : triangles) {
-    for (float v : triangle) AppendU32(expected, std::bit_cast<uint32_t>(v));
+    for (int k = 0; k < 12; k += 3) {
+      for (float v : {triangle[k], 0.0f - triangle[k + 2], triangle[k + 1]}) {
+        AppendU32(expected, std::bit_cast<uint32_t>(v));
+      }
+    }
     expected += std::string(2, '\0');
   }
   EXPECT_EQ(ReadFile(dir / "two.stl"), expected);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/up_axis.h"
 #include "e2e/e2e_util.h"
 #include "readers/reader_probe.h"
 
@@ -125,7 +126,27 @@ struct Source {
   std::string options;  // the input type
   std::string Name() const { return fs::path(path).filename().string(); }
   std::string Base() const { return fs::path(path).stem().string(); }
+  // The up axis of the RAW output's coordinates: the input's own for the
+  // first formats (RAW, 3DS), which keep their coordinates, else RAW's (Y).
+  UpAxis RawOutputUp() const { return options == "/i1" ? UpAxis::kZ : UpAxis::kY; }
 };
+
+// The bounds of a mesh after the turn, worked out from where the turn sends
+// each axis: Z up to Y up is (x, z, -y), Y up to Z up is (x, -z, y).
+Mesh Turned(const Mesh& m, UpTurn turn) {
+  Mesh t = m;
+  if (turn == UpTurn::kZUpToYUp) {
+    t.min[1] = m.min[2], t.max[1] = m.max[2];
+    t.min[2] = -m.max[1], t.max[2] = -m.min[1];
+  } else if (turn == UpTurn::kYUpToZUp) {
+    t.min[1] = -m.max[2], t.max[1] = -m.min[2];
+    t.min[2] = m.min[1], t.max[2] = m.max[1];
+  }
+  return t;
+}
+
+// The up axis of each of today's outputs the readers check.
+UpAxis OutputUp(const std::string& type) { return type == "/o14" ? UpAxis::kZ : UpAxis::kY; }
 
 void PrintTo(const Source& s, std::ostream* out) { *out << s.path << " " << s.options; }
 
@@ -205,7 +226,7 @@ TEST_P(TodayReaders, AssimpReadsOurTrianglesAndBounds) {
     std::string file = Convert(type, extension);
     RunResult r = Shell("assimp info '" + file + "'", dir_.path());
     EXPECT_EQ(r.status, 0) << file << r.out << r.err;
-    ExpectSameMesh(AssimpReport(r.out), written, file);
+    ExpectSameMesh(AssimpReport(r.out), Turned(written, TurnBetween(GetParam().RawOutputUp(), OutputUp(type))), file);
   }
 }
 
@@ -217,7 +238,7 @@ TEST_P(TodayReaders, ThreeJsLoadersReadOurTrianglesAndBounds) {
     std::string file = Convert(type, extension);
     RunResult r = Shell("node '" + kNode + "/read_mesh.mjs' '" + file + "'", dir_.path());
     EXPECT_EQ(r.status, 0) << file << r.err;
-    ExpectSameMesh(ScriptReport(r.out), written, file);
+    ExpectSameMesh(ScriptReport(r.out), Turned(written, TurnBetween(GetParam().RawOutputUp(), OutputUp(type))), file);
   }
 }
 

@@ -56,6 +56,23 @@ TEST(FuzzHarness, OptionBytesBecomeTheSettings) {
   }
 }
 
+TEST(FuzzHarness, TheTopBitsOfTheSecondByteStateTheUpAxis) {
+  const struct {
+    uint8_t byte1;
+    int isSet;
+    UpAxis axis;
+  } cases[] = {{0x00, 0, UpAxis::kY}, {0x80, 0, UpAxis::kY}, {0x40, 1, UpAxis::kY}, {0xC0, 1, UpAxis::kZ}};
+  for (const auto& c : cases) {
+    OptionBytes o;
+    o.b[1] = c.byte1;
+    Settings s = DecodeSettings(o, kInput3ds, "input.3ds");
+    EXPECT_EQ(s.upAxis.isSet, c.isSet) << int(c.byte1);
+    if (c.isSet) {
+      EXPECT_EQ(s.upAxis.value, c.axis) << int(c.byte1);
+    }
+  }
+}
+
 TEST(FuzzHarness, ShortInputsAreAllFile) {
   const uint8_t data[] = {'a', 'b', 'c', 'd', 'e', 1, 2, 3, 4};
   size_t fileSize = 0;

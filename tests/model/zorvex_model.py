@@ -129,7 +129,7 @@ USAGE_LINES = [
     b"             val = 14 STL <Stereolithography Binary>\n",
     b"             val = 15 GLB <glTF 2.0 Binary>\n",
     b"             val = 16 UDO + POV/INC <Moray/Povray>(Mesh2)\n",
-    b"          --output-dir=DIR, --help, --version, --\n",
+    b"          --output-dir=DIR, --up=y|z, --help, --version, --\n",
 ]
 
 OUTPUT_ECHO = [

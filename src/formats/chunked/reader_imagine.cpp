@@ -1,6 +1,8 @@
 #include "formats/chunked/reader_imagine.h"
 
 #include <array>
+#include <cstdio>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -28,6 +30,7 @@ constexpr uint32_t kName = IffId("NAME");
 constexpr uint32_t kPoints = IffId("PNTS");
 constexpr uint32_t kEdges = IffId("EDGE");
 constexpr uint32_t kFaces = IffId("FACE");
+constexpr uint32_t kFaceColours = IffId("CLST");
 
 constexpr uint64_t kHeaderSize = 8;
 constexpr size_t kNameField = 18;
@@ -48,6 +51,7 @@ struct IffChunkHeader {
 
 using EdgePoints = std::array<uint16_t, 2>;
 using FaceEdges = std::array<uint16_t, 3>;
+using Rgb = std::array<uint8_t, 3>;
 
 class ReaderImagine {
  public:
@@ -67,6 +71,30 @@ class ReaderImagine {
 
   // The chunk's body, cut at its end (pad byte included) and at the end of the file.
   ByteReader Body(const IffChunkHeader& c) const { return file_.Range(c.start + kHeaderSize, c.end); }
+
+  // One material per distinct face colour of the whole file, in the order
+  // the colours first appear, there before the outputs open.
+  void ReadFaceColourMaterials(const IffChunkHeader& form, uint64_t firstChild) {
+    WalkChildren(firstChild, form, [&](const IffChunkHeader& group) {
+      if (group.id != kObjectGroup) return;
+      WalkChildren(group.start + kHeaderSize, group, [&](const IffChunkHeader& desc) {
+        if (desc.id != kDescription) return;
+        WalkChildren(desc.start + kHeaderSize, desc, [&](const IffChunkHeader& c) {
+          if (c.id != kFaceColours) return;
+          for (const Rgb& rgb : ReadColourList(c)) {
+            if (colourMaterials_.count(rgb)) continue;
+            Material m;
+            char name[16];
+            std::snprintf(name, sizeof name, "rgb_%02X%02X%02X", rgb[0], rgb[1], rgb[2]);
+            m.name = name;
+            m.diffuse = Colour{rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f};
+            colourMaterials_.emplace(rgb, static_cast<int32_t>(run_.scene().materials.size()));
+            run_.scene().materials.push_back(std::move(m));
+          }
+        });
+      });
+    });
+  }
 
   void WalkForm(const IffChunkHeader& form, uint64_t firstChild) {
     run_.ParseFile([&] {
@@ -96,6 +124,7 @@ class ReaderImagine {
     std::optional<std::vector<Vec3>> points;
     std::optional<std::vector<EdgePoints>> edges;
     std::optional<std::vector<FaceEdges>> faces;
+    std::vector<Rgb> colours;
     WalkChildren(desc.start + kHeaderSize, desc, [&](const IffChunkHeader& c) {
       if (c.id == kName) {
         object.name = ReadDescName(c);
@@ -105,8 +134,9 @@ class ReaderImagine {
       if (c.id == kPoints) points = ReadPointList(c);
       if (c.id == kEdges) edges = ReadEdgeList(c);
       if (c.id == kFaces) faces = ReadFaceList(c);
+      if (c.id == kFaceColours) colours = ReadColourList(c);
     });
-    if (points) BuildDescTriangles(object, *points, edges, faces);
+    if (points) BuildDescTriangles(object, *points, edges, faces, colours);
     if (object.mesh && object.triangleCount > 0) object.entry.name = object.name;
     run_.FinishInputObject(object);
   }
@@ -134,6 +164,19 @@ class ReaderImagine {
     });
   }
 
+  // One colour per face in face order; quiet, as no progress was ever shown
+  // for it. The count is cut to the colours that are there.
+  std::vector<Rgb> ReadColourList(const IffChunkHeader& chunk) const {
+    ByteReader body = Body(chunk);
+    uint16_t declared = 0;
+    body.ReadU16BE(declared);
+    std::vector<Rgb> colours(static_cast<size_t>(std::min<uint64_t>(declared, body.Remaining() / 3)));
+    for (Rgb& rgb : colours) {
+      for (uint8_t& v : rgb) body.ReadU8(v);
+    }
+    return colours;
+  }
+
   std::vector<EdgePoints> ReadEdgeList(const IffChunkHeader& chunk) const {
     return ReadCountedArray<EdgePoints>(Body(chunk), ByteOrder::kBigEndian, 4, [](ByteReader& body, EdgePoints& e) {
       for (uint16_t& point : e) body.ReadU16BE(point);
@@ -151,7 +194,7 @@ class ReaderImagine {
   // does not share with them. The third edge is not used.
   void BuildDescTriangles(InputObject& object, const std::vector<Vec3>& points,
                           const std::optional<std::vector<EdgePoints>>& edges,
-                          const std::optional<std::vector<FaceEdges>>& faces) {
+                          const std::optional<std::vector<FaceEdges>>& faces, const std::vector<Rgb>& colours) {
     const size_t faceCount = faces ? faces->size() : 0;
     CreateObjectTables(object, static_cast<uint32_t>(faceCount));
     const size_t edgeCount = edges ? edges->size() : 0;
@@ -171,13 +214,19 @@ class ReaderImagine {
       const uint16_t u = first[0];
       const uint16_t v = first[1];
       const uint16_t w = (second[0] == u || second[0] == v) ? second[1] : second[0];
-      run_.TakeTriangle(object, static_cast<int>(i), points[u], points[v], points[w]);
+      TriangleLook look;
+      if (i < colours.size()) {
+        auto material = colourMaterials_.find(colours[i]);
+        if (material != colourMaterials_.end()) look.material = material->second;
+      }
+      run_.TakeTriangle(object, static_cast<int>(i), points[u], points[v], points[w], colours.empty() ? nullptr : &look);
     }
     run_.EndTriangles(object);
   }
 
   ByteReader file_;
   InputRun& run_;
+  std::map<Rgb, int32_t> colourMaterials_;
 };
 
 }  // namespace
@@ -196,6 +245,7 @@ int ReadImagineData(const uint8_t* data, size_t size, const Settings& settings, 
     Error("No TDDD File\n");
     return 1;
   }
+  reader.ReadFaceColourMaterials(form, body.Position());
   reader.WalkForm(form, body.Position());
   return 0;
 }

@@ -58,7 +58,8 @@ void ObjWriter::WriteBody(ObjectData& object, const Settings& settings, bool ver
   // first pass.
   normals_.Clear();
   cornerNormals_.resize(static_cast<size_t>(count) * 3);
-  const WindingCornerNormals cornerNormals(vertices, triangles, settings.smoothAngle.value);
+  const WindingCornerNormals cornerNormals(vertices, triangles, settings.smoothAngle.value,
+                                           SmoothingGroupsToHonour(object.appearance, settings));
   for (int t = 0; t < count; ++t) {
     if (verbose) ShowProgress(static_cast<unsigned>(t), static_cast<unsigned>(count));
     Vec3 n[3];

@@ -248,7 +248,10 @@ bool ScanRawFile(const Settings& settings, ObjectTable& table, bool bounds) {
       ++table[current].triangleCount;
       ++table[0].triangleCount;
       if (!bounds) continue;
-      for (Vec3& point : p) Vec3Scale(point, point, settings.sizing.value);
+      for (Vec3& point : p) {
+        TurnPoint(point, settings.upTurn);
+        Vec3Scale(point, point, settings.sizing.value);
+      }
       // Non-finite points would poison the bounds; the intake drops such triangles.
       if (!IsFiniteTriangle(p)) continue;
       for (const Vec3& point : p) UpdateObjectBounds(table[current], point, firstPoint);
@@ -329,7 +332,11 @@ void ReadRawTriangles(ObjectMesh& mesh, const Settings& settings, const ObjectEn
     ++n;
     if (verbose) ShowProgress(n, count);
     int source = owner ? owner->Next() : 0;
-    for (Vec3& point : p) Vec3Scale(point, point, settings.sizing.value);
+    // The model turned to the output's up axis before anything is welded.
+    for (Vec3& point : p) {
+      TurnPoint(point, settings.upTurn);
+      Vec3Scale(point, point, settings.sizing.value);
+    }
     if (!IsFiniteTriangle(p)) {
       Error("Removing invalid tri %d\n", static_cast<int>(n));
       continue;

@@ -112,7 +112,8 @@ void PovMesh2Writer::WriteBody(ObjectData& object, const Settings& settings, boo
 
   normals_.Clear();
   cornerNormals_.resize(static_cast<size_t>(count) * 3);
-  const std::optional<NormalSmoother> smoother = CornerSmoother(vertices, triangles, settings.smoothAngle.value);
+  const std::optional<NormalSmoother> smoother = CornerSmoother(
+      vertices, triangles, settings.smoothAngle.value, SmoothingGroupsToHonour(object.appearance, settings));
   for (int t = 0; t < count; ++t) {
     if (verbose) ShowProgress(static_cast<unsigned>(t), static_cast<unsigned>(count));
     const IndexTriple& corners = triangles.Vertices(t);
