@@ -13,8 +13,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 current=$(realpath "${1:-build/zorvex}")
 previous=${2:-${PREVIOUS_ZORVEX:-}}
-scene=tests/fixtures/scenes/cube_hierarchy
-model=cube_hierarchy.3ds
+scene=${APPEARANCE_SCENE:-tests/fixtures/scenes/cube_hierarchy}
+model=${APPEARANCE_MODEL:-cube_hierarchy.3ds}
 
 work=$(mktemp -d)
 server_pid=""
@@ -53,8 +53,8 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-left=$(python3 -c 'import urllib.parse; print(urllib.parse.quote("previous release: grey, dark and on its back"))')
-right=$(python3 -c 'import urllib.parse; print(urllib.parse.quote("this build: materials, textures, upright"))')
+left=$(python3 -c 'import urllib.parse; print(urllib.parse.quote("previous release: one grey cube"))')
+right=$(python3 -c 'import urllib.parse; print(urllib.parse.quote("this build: colours, texture, all eight instances"))')
 url="http://127.0.0.1:$port/appearance.html?left=previous/$glb&right=current/$glb&leftLabel=$left&rightLabel=$right"
 mkdir -p docs
 chromium --headless --no-sandbox --disable-gpu --enable-unsafe-swiftshader --use-angle=swiftshader \
