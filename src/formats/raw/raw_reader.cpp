@@ -1,6 +1,7 @@
 #include "formats/raw/raw_reader.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -111,6 +112,8 @@ int ScanThirteenNumbers(const char* text, double numbers[13]) {
 namespace {
 
 bool IsColourComponent(double c) { return c >= 0 && c <= 1; }
+
+unsigned ColourByte(float c) { return static_cast<unsigned>(std::lround(c * 255.0f)); }
 
 }  // namespace
 
@@ -306,7 +309,11 @@ int32_t RawColourMaterials::MaterialOf(const Colour& colour) {
   auto [at, added] = numbers_.emplace(key, static_cast<int32_t>(scene_.materials.size()));
   if (added) {
     Material material;
-    material.name = "colour_" + std::to_string(scene_.materials.size() + 1);
+    // Named as the Imagine reader names its face colours.
+    char name[16];
+    std::snprintf(name, sizeof name, "rgb_%02X%02X%02X", ColourByte(colour.r), ColourByte(colour.g),
+                  ColourByte(colour.b));
+    material.name = name;
     material.diffuse = colour;
     scene_.materials.push_back(std::move(material));
   }

@@ -67,8 +67,9 @@ int ScanNineNumbers(const char* text, double numbers[9]);
 // The same with thirteen "%lf": tells twelve numbers from more.
 int ScanThirteenNumbers(const char* text, double numbers[13]);
 
-// One scene material per distinct colour of the coloured triangle lines,
-// named "colour_<n>" in the order the colours first appear.
+// One scene material per distinct colour of the coloured triangle lines, in
+// the order the colours first appear, named "rgb_RRGGBB" after the colour in
+// bytes (two colours that round alike share a name, not a material).
 class RawColourMaterials {
  public:
   explicit RawColourMaterials(SceneAppearance& scene) : scene_(scene) {}
