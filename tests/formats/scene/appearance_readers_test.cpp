@@ -1,7 +1,7 @@
 // What we write of a model's appearance, as the programs it is written for
 // see it: POV-Ray renders each material of a mesh2 in its colour, assimp
-// reads our OBJ and material library with the materials and texture
-// coordinates it reads from the source. A reader that is not installed skips
+// reads our OBJ and material library (from OBJ and 3DS sources) with the
+// materials and texture coordinates it reads from the source. A reader that is not installed skips
 // its test, except under CI=true, where the test fails instead.
 #include <gtest/gtest.h>
 
@@ -79,6 +79,7 @@ TEST(PovRayReadsAppearance, EachMaterialOfTheMesh2ShowsItsColour) {
 struct ObjScene {
   const char* folder;
   const char* model;
+  const char* inputType;
 };
 
 class AssimpReadsAppearance : public ::testing::TestWithParam<ObjScene> {};
@@ -88,11 +89,14 @@ TEST_P(AssimpReadsAppearance, OurObjHasTheSourcesMaterialsAndUvChannels) {
   ScratchDir dir;
   CopyFolder(GetParam().folder, dir);
   const std::string model = GetParam().model;
-  RunResult convert = e2e::RunZorvex("'" + model + "' /i3 /o13", dir.path());
+  const std::string inputType = GetParam().inputType;
+  RunResult convert = e2e::RunZorvex("'" + model + "' " + inputType + " /o13", dir.path());
   ASSERT_EQ(convert.status, 0) << convert.err;
-  ASSERT_TRUE(e2e::fs::exists(dir / "$$$.mtl"));
+  // An OBJ input's output would replace it, so it is "$$$".
+  const std::string base = inputType == "/i3" ? "$$$" : model.substr(0, model.rfind('.'));
+  ASSERT_TRUE(e2e::fs::exists(dir / (base + ".mtl")));
   RunResult source = RunIn("python3 '" + kReaders + "/assimp_look.py' '" + model + "'", dir.path());
-  RunResult ours = RunIn("python3 '" + kReaders + "/assimp_look.py' '$$$.obj'", dir.path());
+  RunResult ours = RunIn("python3 '" + kReaders + "/assimp_look.py' '" + base + ".obj'", dir.path());
   ASSERT_EQ(source.status, 0) << source.err;
   ASSERT_EQ(ours.status, 0) << ours.err;
   std::map<std::string, int> expected = Counts(source.out), seen = Counts(ours.out);
@@ -101,7 +105,7 @@ TEST_P(AssimpReadsAppearance, OurObjHasTheSourcesMaterialsAndUvChannels) {
   EXPECT_EQ(seen["uv_channels"], expected["uv_channels"]) << ours.out << source.out;
   EXPECT_EQ(seen["uv_meshes"], expected["uv_meshes"]) << ours.out << source.out;
   // Every image our library names is there, relative to the library.
-  std::istringstream library(e2e::ReadFile(dir / "$$$.mtl"));
+  std::istringstream library(e2e::ReadFile(dir / (base + ".mtl")));
   for (std::string line; std::getline(library, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.rfind("map_Kd ", 0) == 0) {
@@ -111,9 +115,12 @@ TEST_P(AssimpReadsAppearance, OurObjHasTheSourcesMaterialsAndUvChannels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, AssimpReadsAppearance,
-                         ::testing::Values(ObjScene{"appearance/two_materials", "two_materials.obj"},
-                                           ObjScene{"appearance/scenes/spider", "spider.obj"},
-                                           ObjScene{"appearance/scenes/cube_usemtl", "cube_usemtl.obj"}),
+                         ::testing::Values(ObjScene{"appearance/two_materials", "two_materials.obj", "/i3"},
+                                           ObjScene{"appearance/scenes/spider", "spider.obj", "/i3"},
+                                           ObjScene{"appearance/scenes/cube_usemtl", "cube_usemtl.obj", "/i3"},
+                                           ObjScene{"scenes/cube_diffuse", "cube_with_diffuse_texture.3DS", "/i1"},
+                                           ObjScene{"scenes/cube_hierarchy", "cube_hierarchy.3ds", "/i1"},
+                                           ObjScene{"scenes/test1", "test1.3ds", "/i1"}),
                          [](const ::testing::TestParamInfo<ObjScene>& info) {
                            std::string name = info.param.model;
                            return name.substr(0, name.find('.'));
