@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/driver.h"
@@ -56,11 +58,21 @@ inline void WriteBytes(const std::filesystem::path& path, const uint8_t* data, s
   std::fclose(f);
 }
 
-// Writes the file part of the input as "input.<extension of the type>" and
-// converts it with the options of its last bytes; returns the exit status.
-inline int ConvertInput(const uint8_t* data, size_t size, unsigned inputType) {
+// A file the input names beside it (a material library, an image).
+struct CompanionFile {
+  std::string name;
+  std::string_view bytes;
+};
+
+// Writes the file part of the input as "input.<extension of the type>", and
+// the companions beside it, and converts it with the options of its last
+// bytes; returns the exit status.
+inline int ConvertInput(const uint8_t* data, size_t size, unsigned inputType,
+                        std::span<const CompanionFile> companions = {}) {
   const ScratchDir& dir = Scratch();
   dir.Clear();
+  for (const CompanionFile& c : companions)
+    WriteBytes(dir.path() / c.name, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
   size_t fileSize = 0;
   OptionBytes options = SplitInput(data, size, fileSize);
   std::string extension(InputFormats()[inputType].extension);

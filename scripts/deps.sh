@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev time libtinyobjloader-dev
-  libtinygltf-dev nlohmann-json3-dev)
+  libtinygltf-dev nlohmann-json3-dev libstb-dev pkg-config)
 # libclang-rt: the sanitizer and libFuzzer runtimes of the CI builds (only recommended by clang).
 # Real programs that read what zorvex writes, used by the tests.
 reader_packages=(povray python3-pivy view3dscene assimp-utils lib3ds-dev)

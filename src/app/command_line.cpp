@@ -256,6 +256,7 @@ int ParseCommandLine(int argc, const char* const* argv, Settings& s, RunRequest&
 int ParseCommandLine(int argc, const char* const* argv, Settings& s) { return Parse(argc, argv, s, nullptr); }
 
 int FinishSettings(Settings& s) {
+  s.smoothAngleGiven = s.smoothAngle.isSet != 0;
   Finish(s.smoothAngle, IsFinite);
   Finish(s.radius, IsPositiveFinite);
   Finish(s.edgeAngle, IsFinite);

@@ -8,6 +8,7 @@
 #include "formats/chunked/writer_imagine.h"
 #include "formats/gltf/glb_writer.h"
 #include "formats/obj/obj_reader.h"
+#include "formats/obj/mtl_writer.h"
 #include "formats/obj/obj_writer.h"
 #include "formats/raw/raw_reader.h"
 #include "formats/raw/raw_writer.h"
@@ -56,10 +57,11 @@ const OutputFormat kOutputFormats[] = {
     {"OBJ <Imagine Object>", "OBJ (Imagine) Output", {{"obj", MakePlainWriter<WriterImagine>}}, UpAxis::kZ},
     {"RWX <RenderWare Object>", "RWX Output", {{"rwx", MakePlainWriter<RwxWriter>}}, UpAxis::kY},
     {"WRL <VRML Object>", "WRL Output", {{"wrl", MakePlainWriter<WrlWriter>}}, UpAxis::kY},
-    {"OBJ <Wavefront Object>", "OBJ (Wavefront) Output", {{"obj", MakePlainWriter<ObjWriter>}}, UpAxis::kY},
+    {"OBJ <Wavefront Object>", "OBJ (Wavefront) Output", {{"obj", MakeObjWriter}, {"mtl", MakeMtlWriter}}, UpAxis::kY},
     {"STL <Stereolithography Binary>", "STL Output", {{"stl", MakeStlWriter}}, UpAxis::kZ},
     {"GLB <glTF 2.0 Binary>", "GLB Output", {{"glb", MakeGlbWriter}}, UpAxis::kY},
-    WithUdo<PovMesh2Writer>("UDO + POV/INC <Moray/Povray>(Mesh2)", "POV/UDO (Mesh2) Output"),
+    {"UDO + POV/INC <Moray/Povray>(Mesh2)", "POV/UDO (Mesh2) Output", {{"inc", MakePovMesh2Writer}, {"udo", MakeUdoWriter}},
+     UpAxis::kY},
 };
 
 }  // namespace

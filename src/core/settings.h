@@ -70,6 +70,10 @@ struct Settings {
   Option<double> sizing;
   OutputDirectory outputDirectory;
   OutputName outputName;
+  // Whether /s was on the command line: smoothAngle.isSet is 1 for every run
+  // once the default is in, and a model's smoothing groups give way only to
+  // an angle the user asked for.
+  bool smoothAngleGiven = false;
   // --up: the input's up axis as the user states it, over its format's.
   Option<UpAxis> upAxis;
   // The turn every point and node takes at intake; worked out by the

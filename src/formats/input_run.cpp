@@ -1,8 +1,11 @@
 #include "formats/input_run.h"
 
+#include <filesystem>
+
 #include "core/console.h"
 #include "core/paths.h"
 #include "formats/byte_reader.h"
+#include "formats/texture_files.h"
 
 namespace zorvex {
 
@@ -36,7 +39,7 @@ void CreateObjectTables(InputObject& object, uint32_t sizeHint) {
 }
 
 InputRun::InputRun(const Settings& settings, ObjectSink& sink) : settings_(settings), sink_(sink) {
-  scene_.modelFolder = SplitPath(settings.inputFile.path).directory;
+  scene_.modelFolder = ModelFolderOf(settings.inputFile.path);
 }
 
 void InputRun::TakeNodes(std::vector<SceneNode> nodes) {
@@ -50,6 +53,8 @@ void InputRun::TakeNodes(std::vector<SceneNode> nodes) {
 }
 
 void InputRun::ParseFile(const std::function<void()>& walk) {
+  // Images a model names lie beside it; a reader that knows better sets its own.
+  if (scene_.modelFolder.empty()) scene_.modelFolder = std::filesystem::path(settings_.inputFile.path).parent_path().string();
   sink_.UseScene(scene_);
   sink_.OpenOutputs();
   if (verbose()) Error("Parsing %s started ...      \n", settings_.inputFile.path.c_str());

@@ -48,7 +48,8 @@ void CreateObjectTables(InputObject& object, uint32_t sizeHint);
 // The state of one run of a reader over its file.
 class InputRun {
  public:
-  // Texture files are looked for beside the input file.
+  // The scene's model folder is the input file's: the images and material
+  // libraries a model names lie beside it.
   InputRun(const Settings& settings, ObjectSink& sink);
 
   const Settings& settings() const { return settings_; }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,20 @@ std::string FindTextureFile(const std::string& modelFolder, const std::string& n
     if (!found.empty()) return found;
   }
   return {};
+}
+
+std::string TextureNameFrom(const std::string& outputFolder, const std::string& modelFolder, const std::string& named) {
+  const std::string found = FindTextureFile(modelFolder, named);
+  if (found.empty()) return named;
+  const std::filesystem::path image(AbsolutePath(found));
+  const std::filesystem::path folder(AbsolutePath(outputFolder.empty() ? "." : outputFolder));
+  return image.lexically_relative(folder).generic_string();
+}
+
+std::string ModelFolderOf(const std::string& inputPath) {
+  std::string folder = SplitPath(inputPath).directory;
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
 }
 
 }  // namespace zorvex

@@ -15,4 +15,12 @@ namespace zorvex {
 // keep their images beside them, not where the author's machine had them.
 std::string FindTextureFile(const std::string& modelFolder, const std::string& named);
 
+// The image a model names as a file written into outputFolder ("" = the
+// current folder) refers to it: the path of the file found, relative to
+// outputFolder, or the name as the model gave it when no file is found.
+std::string TextureNameFrom(const std::string& outputFolder, const std::string& modelFolder, const std::string& named);
+
+// The folder of the model file at inputPath, as FindTextureFile takes it.
+std::string ModelFolderOf(const std::string& inputPath);
+
 }  // namespace zorvex

@@ -19,9 +19,10 @@ Vec3 WindingFaceNormal(const VertexTable& vertices, const IndexTriple& corners) 
 }
 
 WindingCornerNormals::WindingCornerNormals(const VertexTable& vertices, const TriangleTable& triangles,
-                                           double smoothAngle)
+                                           double smoothAngle, const std::vector<uint32_t>* groups)
     : vertices_(vertices), triangles_(triangles) {
-  if (smoothAngle > 0) smoother_.emplace(vertices, triangles, smoothAngle);
+  if (groups) smoother_.emplace(vertices, triangles, *groups);
+  else if (smoothAngle > 0) smoother_.emplace(vertices, triangles, smoothAngle);
 }
 
 void WindingCornerNormals::Corners(int t, Vec3 out[3]) const {

@@ -6,7 +6,9 @@
 // outside keeps outward normals.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/vec3.h"
 #include "mesh/triangle_table.h"
@@ -22,10 +24,13 @@ Vec3 WindingFaceNormal(const VertexTable& vertices, const IndexTriple& corners);
 // The smoothed corner normals of an object's triangles reversed (same
 // neighbours, same creases as the smoothed outputs, the triangle normals
 // computed once); with a smoothing angle of 0 or less, the face normal at
-// every corner.
+// every corner. With smoothing groups (one word per triangle, see
+// SmoothingGroupsToHonour) the groups decide which corners share a normal
+// and the angle is not used.
 class WindingCornerNormals {
  public:
-  WindingCornerNormals(const VertexTable& vertices, const TriangleTable& triangles, double smoothAngle);
+  WindingCornerNormals(const VertexTable& vertices, const TriangleTable& triangles, double smoothAngle,
+                       const std::vector<uint32_t>* groups = nullptr);
   void Corners(int t, Vec3 out[3]) const;
 
  private:

@@ -218,11 +218,26 @@ const NormalSmoother::CrowdedVertex& NormalSmoother::Crowded(int v) const {
   return crowd;
 }
 
+NormalSmoother::NormalSmoother(const VertexTable& vertices, const TriangleTable& triangles,
+                               const std::vector<uint32_t>& groups)
+    : vertices_(vertices), triangles_(triangles), normals_(vertices, triangles), test_(0), groups_(&groups) {}
+
 void NormalSmoother::Corners(int t, Vec3 out[3]) const {
   const IndexTriple& triple = triangles_.Vertices(t);
   const Vec3& own = normals_.Of(t);
   double ownLength = normals_.LengthOf(t);
+  const uint32_t ownGroups = groups_ ? (*groups_)[static_cast<size_t>(t)] : 0;
   for (int k = 0; k < 3; ++k) {
+    if (groups_) {
+      out[k] = Vec3{};
+      for (int32_t node = vertices_.TrianglesOf(triple[k]); node >= 0; node = vertices_.Node(node).next) {
+        int32_t other = vertices_.Node(node).value;
+        if (other == t || (ownGroups & (*groups_)[static_cast<size_t>(other)]) != 0)
+          Vec3Add(out[k], out[k], normals_.Of(other));
+      }
+      Vec3Normalize(out[k]);
+      continue;
+    }
     int v = triple[k];
     if (v < 0 || v >= static_cast<int>(triangleCounts_.size()) || triangleCounts_[v] <= kDirectTriangles) {
       SumAround(v, own, ownLength, out[k]);
@@ -249,6 +264,11 @@ void NormalSmoother::Corners(int t, Vec3 out[3]) const {
     // Only a triangle missing from its own vertex's list gets here.
     SumAround(v, own, ownLength, out[k]);
   }
+}
+
+const std::vector<uint32_t>* SmoothingGroupsToHonour(const ObjectAppearance* look, const Settings& settings) {
+  if (look == nullptr || look->smoothingGroups.empty() || settings.smoothAngleGiven) return nullptr;
+  return &look->smoothingGroups;
 }
 
 }  // namespace zorvex

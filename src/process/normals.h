@@ -2,8 +2,11 @@
 #pragma once
 
 #include <memory>
+#include <cstdint>
 #include <vector>
 
+#include "core/settings.h"
+#include "mesh/appearance.h"
 #include "mesh/triangle_table.h"
 #include "mesh/vertex_table.h"
 
@@ -86,6 +89,10 @@ class NormalSmoother {
   NormalSmoother(const VertexTable& vertices, const TriangleTable& triangles, double angle);
   ~NormalSmoother();
   NormalSmoother(NormalSmoother&&) noexcept;
+  // By smoothing groups instead of an angle: a neighbour counts when its
+  // group word shares a bit with the triangle's (one word per triangle); a
+  // triangle of group 0 shares with none and keeps its face normal.
+  NormalSmoother(const VertexTable& vertices, const TriangleTable& triangles, const std::vector<uint32_t>& groups);
   void Corners(int t, Vec3 out[3]) const;
 
   // Cube-map cell of a normal (the grouping rule above); zero and
@@ -104,6 +111,12 @@ class NormalSmoother {
   std::vector<int32_t> triangleCounts_;  // per vertex
   struct CrowdedMap;
   mutable std::unique_ptr<CrowdedMap> crowded_;
+  const std::vector<uint32_t>* groups_ = nullptr;
 };
+
+// The smoothing groups the writers of per-corner normals honour: the
+// object's own, unless the command line asked for a smoothing angle (which
+// then decides as for a model without groups); nullptr for smoothing by angle.
+const std::vector<uint32_t>* SmoothingGroupsToHonour(const ObjectAppearance* look, const Settings& settings);
 
 }  // namespace zorvex

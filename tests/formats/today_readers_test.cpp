@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -208,6 +210,21 @@ std::vector<Source> Sources() {
     if (extension == ".obj") sources.push_back({relative, "/i3"});
     if (extension == ".stl") sources.push_back({relative, "/i4"});
   }
+  // Scenes as shipped: a model with the images it names beside it.
+  std::vector<fs::path> scenes;
+  for (const auto& entry : fs::directory_iterator(fs::path(ZORVEX_FIXTURES) / "scenes")) scenes.push_back(entry.path());
+  std::sort(scenes.begin(), scenes.end());
+  for (const fs::path& scene : scenes) {
+    for (const auto& entry : fs::directory_iterator(scene)) {
+      std::string extension = entry.path().extension().string();
+      std::transform(extension.begin(), extension.end(), extension.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
+      if (extension == ".3ds") {
+        sources.push_back(
+            {"tests/fixtures/scenes/" + scene.filename().string() + "/" + entry.path().filename().string(), "/i1"});
+      }
+    }
+  }
   return sources;
 }
 
@@ -231,6 +248,11 @@ class TodayReaders : public ::testing::TestWithParam<Source> {
       ADD_FAILURE() << "fixture missing: " << source;
       return false;
     }
+    if (s.path.rfind("tests/fixtures/scenes/", 0) == 0) {
+      for (const auto& entry : fs::directory_iterator(source.parent_path())) {
+        WriteFile(dir_ / entry.path().filename(), ReadFile(entry.path()));
+      }
+    }
     WriteFile(dir_ / s.Name(), ReadFile(source));
     RunResult r = RunZorvex(Arguments("/o0"), dir_.path());
     if (r.status != 0) {
@@ -253,6 +275,17 @@ class TodayReaders : public ::testing::TestWithParam<Source> {
     std::transform(inputExtension.begin(), inputExtension.end(), inputExtension.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     return (inputExtension == "." + extension ? std::string("$$$") : s.Base()) + "." + extension;
+  }
+
+  // Whether a 3DS source's keyframer holds object nodes, read from its
+  // bytes by an independent walk.
+  bool HasNodeTree() {
+    if (GetParam().options != "/i1") return false;
+    RunResult walk = Shell("python3 '" + std::string(ZORVEX_SOURCE_DIR) + "/tests/formats/chunked/walk_3ds.py' '" +
+                               GetParam().Name() + "'",
+                           dir_.path());
+    EXPECT_EQ(walk.status, 0) << walk.err;
+    return walk.out.find("\"nodes\": []") == std::string::npos;
   }
 
   ScratchDir dir_;
@@ -280,6 +313,8 @@ TEST_P(TodayReaders, AssimpReadsOurTrianglesBoundsAndNormals) {
     std::string file = Convert(type, extension);
     RunResult r = Shell("assimp info '" + file + "'", dir_.path());
     EXPECT_EQ(r.status, 0) << file << r.out << r.err;
+    // A GLB draws each instance of the node tree; three.js checks it against assimp.
+    if (extension == std::string("glb") && HasNodeTree()) continue;
     ExpectSameMesh(AssimpReport(r.out), Turned(written, TurnBetween(GetParam().RawOutputUp(), OutputUp(type))), file);
     // What assimp read, written back out as OBJ with its normals.
     RunResult exported = Shell("assimp export '" + file + "' assimp_read.obj", dir_.path());
@@ -301,6 +336,19 @@ TEST_P(TodayReaders, ThreeJsLoadersReadOurTrianglesAndBounds) {
     std::string file = Convert(type, extension);
     RunResult r = Shell("node '" + kNode + "/read_mesh.mjs' '" + file + "'", dir_.path());
     EXPECT_EQ(r.status, 0) << file << r.err;
+    if (extension == std::string("glb") && HasNodeTree()) {
+      // Every instance the keyframer places is drawn, where it places it
+      // (the RAW output has each mesh once, where its points lie): three.js
+      // must find the bounds assimp finds (assimp counts each mesh once),
+      // and at least the RAW output's triangles.
+      REQUIRE_READER("assimp (assimp-utils)", "command -v assimp");
+      RunResult a = Shell("assimp info '" + file + "'", dir_.path());
+      Mesh three = ScriptReport(r.out), assimp = AssimpReport(a.out);
+      EXPECT_GE(three.triangles, written.triangles) << file;
+      assimp.triangles = three.triangles;
+      ExpectSameMesh(three, assimp, file + " against assimp");
+      continue;
+    }
     ExpectSameMesh(ScriptReport(r.out), Turned(written, TurnBetween(GetParam().RawOutputUp(), OutputUp(type))), file);
     ExpectNormalsFollowTheWinding(NormalsOf(r.out), written.triangles, extension == std::string("stl"),
                                   file + " through three.js");
@@ -351,6 +399,116 @@ TEST(TodayReadersRefused, FilesOfNoModelAreRefused) {
     EXPECT_EQ(r.status, 1) << name;
     EXPECT_EQ(r.err, "No .3DS File\n") << name;
   }
+}
+
+// What a 3DS source defines for its faces' materials, from
+// source_look_3ds.py, or what three.js saw in our GLB, from read_look.mjs.
+struct Look {
+  struct Entry {
+    std::string colour;  // "r g b" or "none"
+    int texture = 0;
+  };
+  std::map<std::string, Entry> materials;
+  std::map<std::string, long> counts;  // the "word N" lines
+};
+
+Look ParseLook(const std::string& text) {
+  Look look;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, std::regex(R"(material (.*)\tcolour ([^\t]*)\ttexture ([01]).*)"))) {
+      look.materials[m[1]] = {m[2], std::stoi(m[3])};
+    } else if (std::regex_match(line, m, std::regex(R"((\w+) (\d+))"))) {
+      look.counts[m[1]] = std::stol(m[2]);
+    }
+  }
+  return look;
+}
+
+std::vector<double> Numbers(const std::string& text) {
+  std::vector<double> numbers;
+  std::istringstream in(text);
+  for (double v; in >> v;) numbers.push_back(v);
+  return numbers;
+}
+
+// three.js, reading our GLB, draws each material the source's faces wear in
+// the source's diffuse colour (as displays show it), or with its image where
+// the source names one that is there; faces without a material (and
+// materials without a colour) in a plain light grey, never metallic black.
+TEST_P(TodayReaders, ThreeJsSeesTheSourceMaterials) {
+  REQUIRE_READER("three.js (npm ci in tests/readers/node)", kNodeProbe);
+  if (GetParam().options != "/i1") GTEST_SKIP() << "the independent material reading is for 3DS sources";
+  Mesh written;
+  if (!Written(written)) GTEST_SKIP() << "zorvex reads no model from this file";
+  if (written.triangles == 0) GTEST_SKIP() << "no triangles, no materials";
+  RunResult source = Shell("python3 '" + kReaders + "/source_look_3ds.py' '" + GetParam().Name() + "'", dir_.path());
+  ASSERT_EQ(source.status, 0) << source.err;
+  std::string glb = Convert("/o15", "glb");
+  RunResult three = Shell("node '" + kNode + "/read_look.mjs' '" + glb + "'", dir_.path());
+  ASSERT_EQ(three.status, 0) << three.err;
+  Look expected = ParseLook(source.out), seen = ParseLook(three.out);
+  const std::string grey = "0.800000 0.800000 0.800000";
+  for (const auto& [name, want] : expected.materials) {
+    auto found = seen.materials.find(name);
+    ASSERT_NE(found, seen.materials.end()) << name << "\n" << three.out;
+    EXPECT_EQ(found->second.texture, want.texture) << name;
+    std::vector<double> colour = Numbers(found->second.colour);
+    std::vector<double> wanted = Numbers(want.texture ? "1 1 1" : want.colour == "none" ? grey : want.colour);
+    ASSERT_EQ(colour.size(), 3u) << found->second.colour;
+    ASSERT_EQ(wanted.size(), 3u) << want.colour;
+    // Through linear light in single precision and back.
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(colour[static_cast<size_t>(k)], wanted[static_cast<size_t>(k)], 1e-4) << name;
+  }
+  // Besides them only the plain material, and only for faces without one.
+  size_t extra = seen.materials.size() - expected.materials.size();
+  EXPECT_EQ(extra, expected.counts["faces_without_material"] > 0 ? 1u : 0u) << three.out;
+  if (extra == 1) {
+    std::vector<double> plain = Numbers(seen.materials["plain"].colour);
+    ASSERT_EQ(plain.size(), 3u) << three.out;
+    for (double c : plain) EXPECT_NEAR(c, 0.8, 1e-4);
+  }
+}
+
+// "Materials: N" of assimp info, and the number of texture coordinate sets
+// its dump holds.
+std::pair<long, long> AssimpMaterialsAndUvSets(const std::string& file, const fs::path& dir) {
+  RunResult info = Shell("assimp info '" + file + "'", dir);
+  std::smatch m;
+  long materials = -1;
+  if (std::regex_search(info.out, m, std::regex(R"(\nMaterials:\s+(\d+))"))) materials = std::stol(m[1]);
+  Shell("assimp dump '" + file + "' dump.xml", dir);
+  std::string dump = ReadFile(dir / "dump.xml");
+  std::set<std::string> sets;
+  const std::regex set(R"re(<TextureCoords [^>]*set="(\d+)")re");
+  for (std::sregex_iterator it(dump.begin(), dump.end(), set), end; it != end; ++it) {
+    sets.insert((*it)[1]);
+  }
+  return {materials, static_cast<long>(sets.size())};
+}
+
+TEST_P(TodayReaders, AssimpReadsTheSourceMaterialAndUvSetCounts) {
+  REQUIRE_READER("assimp (assimp-utils)", "command -v assimp");
+  if (GetParam().options != "/i1") GTEST_SKIP() << "the independent material reading is for 3DS sources";
+  Mesh written;
+  if (!Written(written)) GTEST_SKIP() << "zorvex reads no model from this file";
+  if (written.triangles == 0) GTEST_SKIP() << "no triangles, no materials";
+  RunResult source = Shell("python3 '" + kReaders + "/source_look_3ds.py' '" + GetParam().Name() + "'", dir_.path());
+  Look expected = ParseLook(source.out);
+  // assimp merges materials that differ only by name, and an image that is
+  // not there makes two of the source's differ where ours do not; a
+  // material no face wears is not written at all.
+  if (expected.counts["textures_missing"] > 0 ||
+      expected.counts["materials_defined"] != static_cast<long>(expected.materials.size())) {
+    GTEST_SKIP() << "images missing or materials unused: counts differ by design";
+  }
+  std::string glb = Convert("/o15", "glb");
+  auto [sourceMaterials, sourceUvs] = AssimpMaterialsAndUvSets(GetParam().Name(), dir_.path());
+  auto [ourMaterials, ourUvs] = AssimpMaterialsAndUvSets(glb, dir_.path());
+  EXPECT_GT(sourceMaterials, 0);
+  EXPECT_EQ(ourMaterials, sourceMaterials);
+  EXPECT_EQ(ourUvs, sourceUvs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TodayReaders, ::testing::ValuesIn(Sources()),

@@ -948,9 +948,13 @@ def classify(line, swap):
         return COMMENT, None, None
     c0 = rest[:1]
     if c0.isdigit() or (c0 == b"-" and rest[1:2].isdigit()):
-        nums = scan_doubles(rest, 9)
+        nums = scan_doubles(rest, 13)
         if len(nums) < 9:
             return BADNUMBER, None, None
+        # Exactly twelve numbers, the first three between 0 and 1: a colour,
+        # then the triangle.
+        if len(nums) == 12 and all(0.0 <= c <= 1.0 for c in nums[:3]):
+            nums = nums[3:]
         order = SWAP_ORDER[swap]
         pts = []
         for k in range(3):

@@ -88,6 +88,46 @@ TEST(NormalSmoother, SameBitsAsSmoothedNormals) {
   }
 }
 
+// Three triangles around the vertex (0, 0, 0): two in the plane z = 0 and
+// one standing up at a right angle. Groups decide, whatever the angle.
+TEST(NormalSmoother, SmoothingGroupsShareANormalOnlyThroughACommonBit) {
+  ObjectMesh mesh(3);
+  AddMeshTriangle(mesh, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  AddMeshTriangle(mesh, {0, 0, 0}, {0, 1, 0}, {-1, 0, 0});
+  AddMeshTriangle(mesh, {1, 0, 0}, {0, 0, 0}, {0, 0, 1});
+  // TriangleNormal of the flat ones (0, 0, -1), of the standing one (0, -1, 0).
+  const Vec3 flat = {0, 0, -1};
+  const double h = std::sqrt(0.5);
+  struct Case {
+    std::vector<uint32_t> groups;
+    Vec3 first;  // the normal of triangle 0 at (0, 0, 0)
+  } cases[] = {
+      {{1, 1, 1}, {0, -1 / std::sqrt(5.0), -2 / std::sqrt(5.0)}},  // all three: two flat, one up
+      {{1, 1, 2}, flat},                                              // the standing one apart
+      {{1, 2, 1}, {0, -h, -h}},                                       // the flat neighbour apart
+      {{3, 2, 4}, flat},                                              // bit 2 shared with the flat one only
+      {{0, 1, 1}, flat},                                              // group 0: flat
+  };
+  for (const Case& c : cases) {
+    NormalSmoother smoother(mesh.vertices, mesh.triangles, c.groups);
+    Vec3 out[3];
+    smoother.Corners(0, out);
+    EXPECT_NEAR(out[0].x, c.first.x, 1e-12) << c.groups[0] << c.groups[1] << c.groups[2];
+    EXPECT_NEAR(out[0].y, c.first.y, 1e-12) << c.groups[0] << c.groups[1] << c.groups[2];
+    EXPECT_NEAR(out[0].z, c.first.z, 1e-12) << c.groups[0] << c.groups[1] << c.groups[2];
+  }
+  // Only an angle given on the command line sets the groups aside.
+  ObjectAppearance look;
+  look.smoothingGroups = {1, 1, 2};
+  Settings settings;
+  EXPECT_EQ(SmoothingGroupsToHonour(&look, settings), &look.smoothingGroups);
+  settings.smoothAngleGiven = true;
+  EXPECT_EQ(SmoothingGroupsToHonour(&look, settings), nullptr);
+  settings.smoothAngleGiven = false;
+  const ObjectAppearance none;
+  EXPECT_EQ(SmoothingGroupsToHonour(&none, settings), nullptr);
+}
+
 TEST(TriangleNormals, OneNormalPerTriangleAfterFlips) {
   ObjectMesh mesh(2);
   AddMeshTriangle(mesh, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});

@@ -1,8 +1,13 @@
 """Counts the pixels of an 8-bit PNG that differ from its top-left pixel.
 
-Usage: png_pixels.py picture.png [reference.png] -> prints "pixels N
-differing M", and with a reference of the same size also "unlike U": the
-pixels where some channel differs from the reference's by more than 32.
+Usage: png_pixels.py picture.png -> prints "pixels N differing M".
+       png_pixels.py picture.png reference.png -> also prints "unlike U": the
+       pixels where some channel differs from the reference's by more than 32.
+       png_pixels.py picture.png R,G,B ... -> also prints "colour R,G,B K" per
+       colour given (components 0 to 1): K pixels show that colour in some
+       light, their channels in the colour's proportions (each within 0.2
+       once both are scaled to a largest channel of 1) and not too dark to
+       tell (largest channel at least 48).
 """
 import struct
 import sys
@@ -50,12 +55,23 @@ def rows(path):
         previous = line
 
 
+def proportions(channels):
+    top = max(channels)
+    return [c / top for c in channels] if top > 0 else list(channels)
+
+
 def main():
+    args = sys.argv[2:]
+    reference = args[0] if args and args[0].endswith('.png') else None
+    colour_args = args[1:] if reference else args
+    colours = [[float(c) for c in arg.split(',')] for arg in colour_args]
+    wanted = [proportions(c) for c in colours]
+    seen = [0] * len(colours)
     background = None
     total = differing = unlike = 0
     pictures = [rows(sys.argv[1])]
-    if len(sys.argv) > 2:
-        pictures.append(rows(sys.argv[2]))
+    if reference:
+        pictures.append(rows(reference))
     for lines in zip(*pictures):
         for pixels in zip(*lines):
             pixel = pixels[0]
@@ -65,10 +81,18 @@ def main():
             differing += pixel != background
             if len(pixels) > 1:
                 unlike += max(abs(x - y) for x, y in zip(pixel, pixels[1])) > 32
+            rgb = list(pixel[:3]) if len(pixel) >= 3 else [pixel[0]] * 3
+            if max(rgb) < 48:
+                continue
+            shown = proportions(rgb)
+            for k, w in enumerate(wanted):
+                seen[k] += all(abs(a - b) <= 0.2 for a, b in zip(shown, w))
     text = f'pixels {total} differing {differing}'
-    if len(sys.argv) > 2:
+    if reference:
         text += f' unlike {unlike}'
     print(text)
+    for arg, count in zip(colour_args, seen):
+        print(f'colour {arg} {count}')
 
 
 main()

@@ -2,7 +2,8 @@
 # Renders every object declared in a POV-Ray include file to a PNG.
 # Usage: povray_render.sh file.inc out.png [width height]
 # The scene frames the objects by their extent, so any model fits; povray's
-# exit status tells whether the include parsed.
+# exit status tells whether the include parsed. Images the include names are
+# found relative to its folder, as a scene beside it would find them.
 set -euo pipefail
 inc=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 png=$2
@@ -29,4 +30,4 @@ trap 'rm -f "$scene"' EXIT
   echo "light_source { Centre + <1, 2, -3> * Size rgb 1 }"
   echo "object { Model }"
 } >"$scene"
-povray -D +I"$scene" +O"$png" +FN +W"$width" +H"$height" +A0.2 -V -GA 2>/dev/null
+povray -D +I"$scene" +L"$(dirname "$inc")" +O"$png" +FN +W"$width" +H"$height" +A0.2 -V -GA 2>/dev/null

@@ -1,12 +1,14 @@
 #include "formats/raw/raw_reader.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 
 #include "core/console.h"
 #include "formats/object_name.h"
+#include "formats/texture_files.h"
 
 namespace zorvex {
 
@@ -21,11 +23,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Plain decimal numbers separated by white space are read with from_chars;
 // anything else (a plus sign, inf, nan, hex, a number glued to text, out of
 // range) goes to sscanf itself, so the result is always what sscanf gives.
-bool ScanFast(const char* text, double numbers[9], int& read) {
+bool ScanFast(const char* text, double* numbers, int max, int& read) {
   const char* s = text;
   const char* end = text + std::strlen(text);
   read = 0;
-  for (int k = 0; k < 9; ++k) {
+  for (int k = 0; k < max; ++k) {
     while (s < end && IsScanSpace(*s)) ++s;
     if (s == end) return true;
     // Only plain decimals: scanf's handling of inf, nan(...) and hex differs
@@ -92,21 +94,51 @@ const char* FindLineStop(const char* p, const char* end) {
 
 int ScanNineNumbers(const char* text, double numbers[9]) {
   int read;
-  if (ScanFast(text, numbers, read)) return read;
+  if (ScanFast(text, numbers, 9, read)) return read;
   int n = std::sscanf(text, "%lf %lf %lf %lf %lf %lf %lf %lf %lf", &numbers[0], &numbers[1], &numbers[2],
                       &numbers[3], &numbers[4], &numbers[5], &numbers[6], &numbers[7], &numbers[8]);
   return n < 0 ? 0 : n;
 }
 
-RawLineKind ClassifyRawLine(const std::string& text, std::string& name, CornerTriple& points, unsigned swapMode) {
+int ScanThirteenNumbers(const char* text, double numbers[13]) {
+  int read;
+  if (ScanFast(text, numbers, 13, read)) return read;
+  double* n = numbers;
+  int count = std::sscanf(text, "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &n[0], &n[1], &n[2], &n[3],
+                          &n[4], &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], &n[11], &n[12]);
+  return count < 0 ? 0 : count;
+}
+
+namespace {
+
+bool IsColourComponent(double c) { return c >= 0 && c <= 1; }
+
+unsigned ColourByte(float c) { return static_cast<unsigned>(std::lround(c * 255.0f)); }
+
+}  // namespace
+
+RawLineKind ClassifyRawLine(const std::string& text, std::string& name, CornerTriple& points, unsigned swapMode,
+                            std::optional<Colour>* colour) {
   size_t start = text.find_first_not_of(' ');
   if (start == std::string::npos) start = text.size();
   const char* s = text.c_str() + start;
   if (s[0] == '\n') return BlankLine;
   if (s[0] == '/' && s[1] == '/') return CommentLine;
   if (IsDigit(s[0]) || (s[0] == '-' && IsDigit(s[1]))) {
-    double n[9];
-    if (ScanNineNumbers(s, n) != 9) return BadNumberLine;
+    double numbers[13];
+    const int read = ScanThirteenNumbers(s, numbers);
+    if (read < 9) return BadNumberLine;
+    // Other RAW tools put a colour before the triangle: twelve numbers, the
+    // first three between 0 and 1.
+    const bool coloured = read == 12 && IsColourComponent(numbers[0]) && IsColourComponent(numbers[1]) &&
+                          IsColourComponent(numbers[2]);
+    if (colour) {
+      if (coloured)
+        *colour = Colour{static_cast<float>(numbers[0]), static_cast<float>(numbers[1]), static_cast<float>(numbers[2])};
+      else
+        colour->reset();
+    }
+    const double* n = coloured ? numbers + 3 : numbers;
     for (int k = 0; k < 3; ++k) {
       double a = n[3 * k], b = n[3 * k + 1], c = n[3 * k + 2];
       switch (swapMode) {
@@ -177,9 +209,10 @@ bool RawInput::ReadLine() {
   }
 }
 
-RawLineKind RawInput::ReadRawLine(std::string& name, CornerTriple& points, const Settings& settings) {
+RawLineKind RawInput::ReadRawLine(std::string& name, CornerTriple& points, const Settings& settings,
+                                  std::optional<Colour>* colour) {
   if (!ReadLine()) return EndOfFile;
-  return ClassifyRawLine(line_, name, points, settings.swapMode.value);
+  return ClassifyRawLine(line_, name, points, settings.swapMode.value, colour);
 }
 
 RawLineKind RawInput::ReadRawLineKind(std::string& name, CornerTriple& points, const Settings& settings) {
@@ -259,20 +292,38 @@ void NameObject(ObjectEntry& entry) {
   SanitizeName(*entry.name);
 }
 
-void WriteWholeFile(const Settings& settings, ObjectSink& sink, ObjectTable& table, RawInput& input) {
+void WriteWholeFile(const Settings& settings, ObjectSink& sink, ObjectTable& table, RawInput& input,
+                    RawColourMaterials& colours) {
   ObjectEntry& whole = table[0];
   if (whole.triangleCount == 0) return;
   if (settings.verbose.value) ReportObject(whole);
   ObjectMesh mesh(static_cast<uint32_t>(whole.triangleCount));
   std::vector<int> sources;
-  ReadRawTriangles(mesh, settings, whole, input, &table, &sources, &whole);
+  ReadRawTriangles(mesh, settings, whole, input, &table, &sources, &whole, &colours);
   sink.WriteMergedObject(mesh, whole, sources);
 }
 
 }  // namespace
 
+int32_t RawColourMaterials::MaterialOf(const Colour& colour) {
+  const std::array<float, 3> key = {colour.r, colour.g, colour.b};
+  auto [at, added] = numbers_.emplace(key, static_cast<int32_t>(scene_.materials.size()));
+  if (added) {
+    Material material;
+    // Named as the Imagine reader names its face colours.
+    char name[16];
+    std::snprintf(name, sizeof name, "rgb_%02X%02X%02X", ColourByte(colour.r), ColourByte(colour.g),
+                  ColourByte(colour.b));
+    material.name = name;
+    material.diffuse = colour;
+    scene_.materials.push_back(std::move(material));
+  }
+  return at->second;
+}
+
 void ReadRawTriangles(ObjectMesh& mesh, const Settings& settings, const ObjectEntry& entry, RawInput& input,
-                      const ObjectTable* table, std::vector<int>* sources, ObjectEntry* boundsOf) {
+                      const ObjectTable* table, std::vector<int>* sources, ObjectEntry* boundsOf,
+                      RawColourMaterials* colours) {
   bool verbose = settings.verbose.value;
   if (verbose) Error("Processing started ...      \n");
   unsigned count = static_cast<unsigned>(entry.triangleCount);
@@ -280,9 +331,10 @@ void ReadRawTriangles(ObjectMesh& mesh, const Settings& settings, const ObjectEn
   if (table && sources) owner.emplace(*table);
   std::string name;
   CornerTriple p;
+  std::optional<Colour> colour;
   bool firstPoint = true;
   for (unsigned n = 0; n < count;) {
-    RawLineKind kind = input.ReadRawLine(name, p, settings);
+    RawLineKind kind = input.ReadRawLine(name, p, settings, colours ? &colour : nullptr);
     if (kind == EndOfFile) break;
     if (kind != TriangleLine) continue;
     ++n;
@@ -305,10 +357,47 @@ void ReadRawTriangles(ObjectMesh& mesh, const Settings& settings, const ObjectEn
     }
     int before = mesh.triangles.Count();
     int t = AddMeshTriangle(mesh, p[0], p[1], p[2]);
-    if (sources && t == before) sources->push_back(source);
+    if (t != before) continue;
+    if (sources) sources->push_back(source);
+    if (colour) {
+      TriangleLook look;
+      look.material = colours->MaterialOf(*colour);
+      mesh.appearance.Record(t, mesh.triangles.Vertices(t), look);
+    }
   }
   if (verbose) Error("Processing finished       \n");
 }
+
+namespace {
+
+// The second pass, with the outputs open.
+int ConvertObjects(const Settings& settings, ObjectSink& sink, ObjectTable& table, RawColourMaterials& colours) {
+  bool verbose = settings.verbose.value;
+  const std::string& path = settings.inputFile.path;
+  NameObject(table[0]);
+  RawInput input;
+  if (!input.Open(path)) return ReportFileNotFound();
+  if (settings.outputType.value == kOutputObt) {
+    WriteWholeFile(settings, sink, table, input, colours);
+    return input.ReadFailed() ? ReportReadError(path) : 0;
+  }
+
+  for (size_t slot = 1; slot < table.size(); ++slot) {
+    ObjectEntry& entry = table[slot];
+    // An object without triangle lines holds nothing to convert.
+    if (entry.triangleCount == 0) continue;
+    NameObject(entry);
+    if (verbose) ReportObject(entry);
+    ObjectMesh mesh(static_cast<uint32_t>(entry.triangleCount));
+    ReadRawTriangles(mesh, settings, entry, input, nullptr, nullptr, &entry, &colours);
+    sink.ProcessObject(mesh, entry);
+  }
+  // The file changed or failed under the second pass: the outputs of this
+  // run are not put in place.
+  return input.ReadFailed() ? ReportReadError(path) : 0;
+}
+
+}  // namespace
 
 int ReadRawFile(const Settings& settings, ObjectSink& sink) {
   bool verbose = settings.verbose.value;
@@ -324,28 +413,16 @@ int ReadRawFile(const Settings& settings, ObjectSink& sink) {
     case WholeFile::kRead: break;
   }
   if (verbose) Error("Parsing finished       \n");
+  // Filled with the colours of twelve-number lines as the triangles are read;
+  // the outputs close here, while the writers can still read it.
+  SceneAppearance scene;
+  scene.modelFolder = ModelFolderOf(path);
+  RawColourMaterials colours(scene);
+  sink.UseScene(scene);
   sink.OpenOutputs();
-  NameObject(table[0]);
-  RawInput input;
-  if (!input.Open(path)) return ReportFileNotFound();
-  if (settings.outputType.value == kOutputObt) {
-    WriteWholeFile(settings, sink, table, input);
-    return input.ReadFailed() ? ReportReadError(path) : 0;
-  }
-
-  for (size_t slot = 1; slot < table.size(); ++slot) {
-    ObjectEntry& entry = table[slot];
-    // An object without triangle lines holds nothing to convert.
-    if (entry.triangleCount == 0) continue;
-    NameObject(entry);
-    if (verbose) ReportObject(entry);
-    ObjectMesh mesh(static_cast<uint32_t>(entry.triangleCount));
-    ReadRawTriangles(mesh, settings, entry, input, nullptr, nullptr, &entry);
-    sink.ProcessObject(mesh, entry);
-  }
-  // The file changed or failed under the second pass: the outputs of this
-  // run are not put in place.
-  return input.ReadFailed() ? ReportReadError(path) : 0;
+  const int status = ConvertObjects(settings, sink, table, colours);
+  sink.CloseOutputs();
+  return status;
 }
 
 }  // namespace zorvex

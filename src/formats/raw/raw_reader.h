@@ -4,7 +4,11 @@
 // sink.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "core/settings.h"
 #include "core/vec3.h"
 #include "formats/byte_reader.h"
+#include "mesh/appearance.h"
 #include "process/intake.h"
 
 namespace zorvex {
@@ -34,7 +39,10 @@ class RawInput {
   bool ReadFailed() const { return readFailed_; }
   // Classifies the next line. A name keeps at most 255 characters (its line
   // feed included when it fits); triangle points are swapped, not scaled.
-  RawLineKind ReadRawLine(std::string& name, CornerTriple& points, const Settings& settings);
+  // With colour, a coloured triangle line (twelve numbers) sets it and any
+  // other line clears it.
+  RawLineKind ReadRawLine(std::string& name, CornerTriple& points, const Settings& settings,
+                          std::optional<Colour>* colour = nullptr);
   // The same kind, but a line of nine plain decimals is a TriangleLine
   // without its points being converted (points is then left as it was).
   RawLineKind ReadRawLineKind(std::string& name, CornerTriple& points, const Settings& settings);
@@ -52,10 +60,29 @@ class RawInput {
 };
 
 // Classification of one line of text (no carriage returns, no NUL).
-RawLineKind ClassifyRawLine(const std::string& text, std::string& name, CornerTriple& points, unsigned swapMode);
+// A line of exactly twelve numbers whose first three lie between 0 and 1 is
+// a colour and the triangle of the last nine; any other line of nine or
+// more numbers is the triangle of the first nine.
+RawLineKind ClassifyRawLine(const std::string& text, std::string& name, CornerTriple& points, unsigned swapMode,
+                            std::optional<Colour>* colour = nullptr);
 
 // "%lf %lf %lf %lf %lf %lf %lf %lf %lf" over text: the count of numbers read.
 int ScanNineNumbers(const char* text, double numbers[9]);
+// The same with thirteen "%lf": tells twelve numbers from more.
+int ScanThirteenNumbers(const char* text, double numbers[13]);
+
+// One scene material per distinct colour of the coloured triangle lines, in
+// the order the colours first appear, named "rgb_RRGGBB" after the colour in
+// bytes (two colours that round alike share a name, not a material).
+class RawColourMaterials {
+ public:
+  explicit RawColourMaterials(SceneAppearance& scene) : scene_(scene) {}
+  int32_t MaterialOf(const Colour& colour);
+
+ private:
+  SceneAppearance& scene_;
+  std::map<std::array<float, 3>, int32_t> numbers_;
+};
 
 // The scan pass: entry 0 for the whole file, entries 1.. for the objects.
 // Returns whether the file could be opened and read to its end. Without
@@ -67,10 +94,11 @@ WholeFile ScanRawFile(const Settings& settings, ObjectTable& table, bool bounds 
 // sources, records for each new triangle the number (slot - 1) of the object
 // whose line added it, the lines being attributed by the table's counts.
 // With boundsOf, sets its bounds from the finite triangles read, as the scan
-// pass does.
+// pass does. With colours, each new triangle of a coloured line wears the
+// material of its colour.
 void ReadRawTriangles(ObjectMesh& mesh, const Settings& settings, const ObjectEntry& entry, RawInput& input,
                       const ObjectTable* table = nullptr, std::vector<int>* sources = nullptr,
-                      ObjectEntry* boundsOf = nullptr);
+                      ObjectEntry* boundsOf = nullptr, RawColourMaterials* colours = nullptr);
 
 // The reader: scan, outputs opened, then every object with triangle lines
 // (or, for output type 5, the whole file as one object) handed to the sink.

@@ -11,7 +11,8 @@ void WriteAngleVector(OutputFile& out, const Vec3& v) {
 }
 
 std::optional<NormalSmoother> CornerSmoother(const VertexTable& vertices, const TriangleTable& triangles,
-                                             double smoothAngle) {
+                                             double smoothAngle, const std::vector<uint32_t>* groups) {
+  if (groups) return std::optional<NormalSmoother>(std::in_place, vertices, triangles, *groups);
   if (smoothAngle <= 0) return std::nullopt;
   return std::optional<NormalSmoother>(std::in_place, vertices, triangles, smoothAngle);
 }

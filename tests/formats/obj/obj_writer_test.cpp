@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/look_fixture.h"
+#include "formats/obj/mtl_writer.h"
 #include "formats/scene/scene_test_util.h"
 
 namespace zorvex::scene_test {
@@ -86,6 +88,78 @@ TEST(ObjWriter, FlatPatchHasOneNormalAndLinesEndInCrLf) {
                              "v 1.000000 1.000000 0.000000\nv 0.000000 1.000000 0.000000\n"
                              "vn 0.000000 0.000000 1.000000\n"
                              "f 1//1 2//1 3//1\nf 1//1 3//1 4//1\n"));
+}
+
+TEST(ObjWriter, MaterialsAndUvsGoToTheLibraryAndTheFaces) {
+  Settings s = Defaults();
+  LookScene look(s);
+  ObjWriter obj("out.mtl");
+  MtlWriter mtl(look.scene, look.Out(""));
+  ASSERT_TRUE(obj.Open(look.Out("out.obj")));
+  ASSERT_TRUE(mtl.Open(look.Out("out.mtl")));
+  for (TestObject* object : {&look.crease, &look.lone}) {
+    ObjectData data = look.Data(*object);
+    obj.WriteObject(data, s);
+    mtl.WriteObject(data, s);
+  }
+  ASSERT_TRUE(obj.Close());
+  ASSERT_TRUE(mtl.Close());
+  // The textured face gets "v/vt/vn", the plain one "v//vn"; the lone
+  // triangle wears no material and must not inherit the one before it.
+  EXPECT_EQ(e2e::ReadFile(look.Out("out.obj")),
+            e2e::Crlf("# Written by zorvex\nmtllib out.mtl\no a\n" + std::string(kCreaseVertices) +
+                      "vn 0.000000 0.000000 1.000000\nvn 0.000000 1.000000 0.000000\n"
+                      "vt 0.250000 0.500000\nvt 1.000000 0.500000\nvt 0.250000 1.000000\n"
+                      "usemtl Wood\nf 1/1/1 2/2/1 3/3/1\n"
+                      "usemtl Red_Paint\nf 2//2 1//2 4//2\n"
+                      "o b\n"
+                      "v 0.000000 0.000000 0.000000\nv 1.000000 0.000000 0.000000\nv 0.000000 1.000000 0.000000\n"
+                      "vn 0.000000 0.000000 1.000000\n"
+                      "usemtl DefaultMaterial\nf 5//3 6//3 7//3\n"));
+  // The image found in another letter case, named from the library's folder.
+  EXPECT_EQ(e2e::ReadFile(look.Out("out.mtl")),
+            e2e::Crlf("# Written by zorvex\n"
+                      "\nnewmtl Red_Paint\nKd 1.000000 0.000000 0.000000\nKs 0.500000 0.500000 0.500000\n"
+                      "Ns 250.000\nd 1.000000\n"
+                      "\nnewmtl Wood\nKa 0.200000 0.200000 0.200000\nd 0.500000\n"
+                      "map_Kd -o 0.500000 0.000000 0.000000 -s 2.000000 1.000000 1.000000 ../model/tex/wood.png\n"
+                      "\nnewmtl material_3\nd 1.000000\n"));
+}
+
+TEST(ObjWriter, WithoutMaterialsThereIsNoLibrary) {
+  // UVs alone need none: the faces name their "vt" and nothing else.
+  Settings s = Defaults();
+  LookScene look(s);
+  TriangleLook uvOnly;
+  uvOnly.hasUv = true;
+  uvOnly.uv = {0, 0, 1, 0, 0, 1};
+  look.lone.mesh.appearance.Record(0, look.lone.mesh.triangles.Vertices(0), uvOnly);
+  ObjWriter obj("out.mtl");
+  MtlWriter mtl(look.scene, look.Out(""));
+  ASSERT_TRUE(obj.Open(look.Out("out.obj")));
+  ASSERT_TRUE(mtl.Open(look.Out("out.mtl")));
+  ObjectData data = look.Data(look.lone);
+  obj.WriteObject(data, s);
+  mtl.WriteObject(data, s);
+  ASSERT_TRUE(obj.Close());
+  ASSERT_TRUE(mtl.Close());
+  EXPECT_FALSE(std::filesystem::exists(look.Out("out.mtl")));
+  EXPECT_EQ(e2e::ReadFile(look.Out("out.obj")),
+            e2e::Crlf("# Written by zorvex\no b\n"
+                      "v 0.000000 0.000000 0.000000\nv 1.000000 0.000000 0.000000\nv 0.000000 1.000000 0.000000\n"
+                      "vn 0.000000 0.000000 1.000000\n"
+                      "vt 0.000000 0.000000\nvt 1.000000 0.000000\nvt 0.000000 1.000000\n"
+                      "f 1/1/1 2/2/1 3/3/1\n"));
+}
+
+TEST(MtlWriter, LibraryNamesAreUniqueAndOneWordEach) {
+  SceneAppearance scene;
+  for (const char* name : {"a b", "a_b", "", "a\tb", "x"}) {
+    Material m;
+    m.name = name;
+    scene.materials.push_back(m);
+  }
+  EXPECT_EQ(MaterialLibraryNames(scene), (std::vector<std::string>{"a_b", "a_b_2", "material_3", "a_b_3", "x"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ using namespace std::string_literals;
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "app/command_line.h"
 #include "e2e/e2e_util.h"
@@ -94,6 +95,80 @@ TEST(RawLine, NumbersReadExactlyAsScanfReadsThem) {
     EXPECT_EQ(n, std::max(m, 0)) << line;
     for (int i = 0; i < n; ++i) EXPECT_EQ(std::memcmp(&ours[i], &theirs[i], sizeof(double)), 0) << line << " #" << i;
   }
+}
+
+TEST(RawLine, ThirteenNumbersReadExactlyAsScanfReadsThem) {
+  const char* lines[] = {
+      "0.5 0.5 0.5 0 0 0 0 1 0 1 0 0",  "1 2 3 4 5 6 7 8 9 10 11 12 13 14", "1 2 3 4 5 6 7 8 9 10 11 x12",
+      "1 2 3 4 5 6 7 8 9 10 11 +12",    "1 2 3 4 5 6 7 8 9 10 11 12e",     "1 2 3 4 5 6 7 8 9 10 11 nan",
+  };
+  for (const char* line : lines) {
+    double ours[13], theirs[13];
+    std::fill(ours, ours + 13, -12345.0);
+    std::fill(theirs, theirs + 13, -12345.0);
+    int n = ScanThirteenNumbers(line, ours);
+    double* t = theirs;
+    int m = std::sscanf(line, "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &t[0], &t[1], &t[2], &t[3], &t[4],
+                        &t[5], &t[6], &t[7], &t[8], &t[9], &t[10], &t[11], &t[12]);
+    EXPECT_EQ(n, std::max(m, 0)) << line;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(std::memcmp(&ours[i], &theirs[i], sizeof(double)), 0) << line << " #" << i;
+  }
+}
+
+TEST(RawLine, TwelveNumbersAreAColourBeforeTheTriangle) {
+  struct Case {
+    const char* text;
+    unsigned mode;
+    bool coloured;
+    Vec3 first, last;
+  } cases[] = {
+      {"0.5 0.25 1 1 2 3 4 5 6 7 8 9\n", 0, true, {1, 2, 3}, {7, 8, 9}},
+      {"0 0 0 1 2 3 4 5 6 7 8 9 trailing words\n", 0, true, {1, 2, 3}, {7, 8, 9}},
+      {"1 0 0.5 1 2 3 4 5 6 7 8 9\n", 1, true, {2, 1, 3}, {8, 7, 9}},  // the swap moves the points only
+      // Not a colour: the first nine numbers stay the triangle, as always.
+      {"2 0 0 1 2 3 4 5 6 7 8 9\n", 0, false, {2, 0, 0}, {4, 5, 6}},
+      {"0.5 -0.5 0 1 2 3 4 5 6 7 8 9\n", 0, false, {0.5, -0.5, 0}, {4, 5, 6}},
+      {"0.5 0.5 0.5 1 2 3 4 5 6 7 8 9 10\n", 0, false, {0.5, 0.5, 0.5}, {4, 5, 6}},
+      {"0.5 0.5 0.5 1 2 3 4 5 6 7 8\n", 0, false, {0.5, 0.5, 0.5}, {4, 5, 6}},
+      {"1 2 3 4 5 6 7 8 9\n", 0, false, {1, 2, 3}, {7, 8, 9}},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    CornerTriple p;
+    std::optional<Colour> colour = Colour{9, 9, 9};
+    ASSERT_EQ(ClassifyRawLine(c.text, name, p, c.mode, &colour), TriangleLine) << c.text;
+    EXPECT_EQ(colour.has_value(), c.coloured) << c.text;
+    EXPECT_TRUE(p[0].x == c.first.x && p[0].y == c.first.y && p[0].z == c.first.z) << c.text;
+    EXPECT_TRUE(p[2].x == c.last.x && p[2].y == c.last.y && p[2].z == c.last.z) << c.text;
+  }
+  std::string name;
+  CornerTriple p;
+  std::optional<Colour> colour;
+  ClassifyRawLine("0.5 0.25 1 1 2 3 4 5 6 7 8 9\n", name, p, 0, &colour);
+  ASSERT_TRUE(colour);
+  EXPECT_EQ(colour->r, 0.5f);
+  EXPECT_EQ(colour->g, 0.25f);
+  EXPECT_EQ(colour->b, 1.0f);
+}
+
+// A RAW file whose lines carry colours, converted to OBJ and mesh2: each
+// distinct colour is one material, in the order the colours first appear.
+TEST(RawColours, EachColourIsAMaterialOfTheOutputs) {
+  e2e::ScratchDir dir;
+  e2e::WriteFile(dir / "WithColor.raw", e2e::Fixture("appearance/withcolor/WithColor.raw"));
+  for (const char* type : {"/o13", "/o16"}) {
+    e2e::RunResult r = e2e::RunZorvex(std::string("WithColor.raw ") + type, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  for (const char* file : {"WithColor.obj", "WithColor.mtl", "WithColor.inc"}) {
+    EXPECT_EQ(e2e::ReadFile(dir / file), e2e::Crlf(e2e::Fixture(std::string("appearance/withcolor/") + file))) << file;
+  }
+  // Nine numbers a line: no material, no library.
+  e2e::WriteFile(dir / "plain.raw", "1 0 0 0 1 0 0 0 1\n");
+  ASSERT_EQ(e2e::RunZorvex("plain.raw /o13", dir.path()).status, 0);
+  EXPECT_TRUE(e2e::fs::exists(dir / "plain.obj"));
+  EXPECT_FALSE(e2e::fs::exists(dir / "plain.mtl"));
+  EXPECT_EQ(e2e::ReadFile(dir / "plain.obj").find("mtllib"), std::string::npos);
 }
 
 class ScanPass : public ::testing::Test {

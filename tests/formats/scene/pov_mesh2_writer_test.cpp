@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/look_fixture.h"
 #include "formats/scene/pov_writer.h"
 #include "scene_test_util.h"
 
@@ -76,6 +77,58 @@ TEST(PovMesh2Writer, ObjectWithoutTrianglesIsAnEmptyUnionAndClashingNamesAreKept
   std::string text = WriteAll(writer, {&empty, &full}, s);
   EXPECT_EQ(text.substr(0, 26), "#declare same = union\n{\n}\n");
   EXPECT_NE(text.find("\n#declare same = mesh2\n"), std::string::npos);
+}
+
+TEST(PovMesh2Writer, MaterialsAreATextureListAndTheImageIsUvMapped) {
+  Settings s = Defaults();
+  LookScene look(s);
+  PovMesh2Writer writer(look.Out(""));
+  ASSERT_TRUE(writer.Open(look.Out("out.inc")));
+  for (TestObject* object : {&look.crease, &look.lone}) {
+    ObjectData data = look.Data(*object);
+    writer.WriteObject(data, s);
+  }
+  ASSERT_TRUE(writer.Close());
+  // The plain face has no UVs and takes (0, 0); the image is looked up at
+  // (u, v) * scale + offset, half transparent as its material.
+  const std::string a =
+      "#declare a = mesh2\n{\n\tvertex_vectors\n\t{\n\t\t" + std::string(kCreaseVertices) + "\n\t}\n" +
+      "\tnormal_vectors\n\t{\n\t\t2,\n\t\t< 0.000000,0.000000,-1.000000 >,\n\t\t< 0.000000,-1.000000,0.000000 >\n\t}\n"
+      "\tuv_vectors\n\t{\n\t\t4,\n\t\t<0.250000,0.500000>,\n\t\t<1.000000,0.500000>,\n\t\t<0.250000,1.000000>,\n"
+      "\t\t<0.000000,0.000000>\n\t}\n"
+      "\ttexture_list\n\t{\n\t\t2,\n"
+      "\t\ttexture { uv_mapping pigment { image_map { png \"../model/tex/wood.png\" interpolate 2 transmit all 0.500000 } }"
+      " translate <-0.500000,0.000000,0> scale <0.500000,1.000000,1> },\n"
+      "\t\ttexture { pigment { rgb <1.000000,0.000000,0.000000> } }\n\t}\n"
+      "\tface_indices\n\t{\n\t\t2,\n\t\t<0,1,2>,0,\n\t\t<1,0,3>,1\n\t}\n"
+      "\tnormal_indices\n\t{\n\t\t2,\n\t\t<0,0,0>,\n\t\t<1,1,1>\n\t}\n"
+      "\tuv_indices\n\t{\n\t\t2,\n\t\t<0,1,2>,\n\t\t<3,3,3>\n\t}\n}\n\n";
+  // A triangle without a material: bare geometry, as without appearance.
+  const std::string b = Mesh2("b",
+                              "3,\n\t\t< 0.000000,0.000000,0.000000 >,\n\t\t< 1.000000,0.000000,0.000000 >,\n"
+                              "\t\t< 0.000000,1.000000,0.000000 >",
+                              "1,\n\t\t< 0.000000,0.000000,-1.000000 >", "1,\n\t\t<0,1,2>", "1,\n\t\t<0,0,0>");
+  EXPECT_EQ(e2e::ReadFile(look.Out("out.inc")), e2e::Crlf(a + b));
+}
+
+TEST(PovMesh2Writer, AnImageNotFoundOrUnreadableLeavesTheColour) {
+  Settings s = Defaults();
+  LookScene look(s);
+  look.scene.materials[1].diffuse = Colour{0, 0.5f, 0};
+  for (const char* file : {"tex/none.png", "tex/wood.xyz"}) {
+    look.scene.materials[1].texture->file = file;
+    if (std::string(file) == "tex/wood.xyz")
+      std::ofstream(look.folder / "model" / "tex" / "wood.xyz") << "not an image";
+    PovMesh2Writer writer(look.Out(""));
+    ASSERT_TRUE(writer.Open(look.Out("out.inc")));
+    ObjectData data = look.Data(look.crease);
+    writer.WriteObject(data, s);
+    ASSERT_TRUE(writer.Close());
+    const std::string text = e2e::ReadFile(look.Out("out.inc"));
+    EXPECT_NE(text.find("texture { pigment { rgbt <0.000000,0.500000,0.000000,0.500000> } },"), std::string::npos)
+        << file << text;
+    EXPECT_EQ(text.find("image_map"), std::string::npos) << file;
+  }
 }
 
 }  // namespace
