@@ -118,7 +118,8 @@ bool RequestIsSound(const Settings& s, const RunRequest& request) {
     Error("--output names the output of one model, not of %zu\n", inputs);
   } else if (standardInput && !s.outputName.isSet) {
     Error("Standard input (-) needs --output=FILE or --output=-\n");
-  } else if (WritesToStandardOutput(s) && OutputFormatOf(s).Files().size() > 1) {
+  } else if (WritesToStandardOutput(s) && OutputFormatOf(s).Files().size() > 1 &&
+             !OutputFormatOf(s).Files()[1].onlyWhenNeeded) {
     std::string first(OutputFormatOf(s).Files()[0].extension), second(OutputFormatOf(s).Files()[1].extension);
     Error("--output=- writes one file, and output type %u writes two (%s and %s)\n", s.outputType.value,
           first.c_str(), second.c_str());

@@ -57,7 +57,7 @@ const OutputFormat kOutputFormats[] = {
     {"OBJ <Imagine Object>", "OBJ (Imagine) Output", {{"obj", MakePlainWriter<WriterImagine>}}, UpAxis::kZ},
     {"RWX <RenderWare Object>", "RWX Output", {{"rwx", MakePlainWriter<RwxWriter>}}, UpAxis::kY},
     {"WRL <VRML Object>", "WRL Output", {{"wrl", MakePlainWriter<WrlWriter>}}, UpAxis::kY},
-    {"OBJ <Wavefront Object>", "OBJ (Wavefront) Output", {{"obj", MakeObjWriter}, {"mtl", MakeMtlWriter}}, UpAxis::kY},
+    {"OBJ <Wavefront Object>", "OBJ (Wavefront) Output", {{"obj", MakeObjWriter}, {"mtl", MakeMtlWriter, true}}, UpAxis::kY},
     {"STL <Stereolithography Binary>", "STL Output", {{"stl", MakeStlWriter}}, UpAxis::kZ},
     {"GLB <glTF 2.0 Binary>", "GLB Output", {{"glb", MakeGlbWriter}}, UpAxis::kY},
     {"UDO + POV/INC <Moray/Povray>(Mesh2)", "POV/UDO (Mesh2) Output", {{"inc", MakePovMesh2Writer}, {"udo", MakeUdoWriter}},

@@ -29,6 +29,9 @@ struct InputFormat {
 struct OutputPart {
   std::string_view extension;
   MakeWriter make = nullptr;
+  // A companion written only when the model needs it (OBJ's material
+  // library): the output still counts as one file.
+  bool onlyWhenNeeded = false;
 };
 
 struct OutputFormat {

@@ -57,7 +57,10 @@ TEST_F(BatchE2e, EveryOutputEqualsItsSingleRun) {
     }
     const std::set<std::string> expected = FilesIn(dir_ / "single");
     const size_t perModel = std::string(type) == "/o2" ? 2 : 1;
-    ASSERT_EQ(expected.size(), perModel * InputCount());
+    // An OBJ's material library comes along only for models with materials.
+    const size_t libraries = static_cast<size_t>(
+        std::count_if(expected.begin(), expected.end(), [](const std::string& f) { return f.ends_with(".mtl"); }));
+    ASSERT_EQ(expected.size() - libraries, perModel * InputCount());
     for (const char* jobs : {"--jobs=1", "--jobs=2", "--jobs=0"}) {
       SCOPED_TRACE(jobs);
       fs::remove_all(dir_ / "out");

@@ -310,7 +310,9 @@ TEST_P(TodayReaders, AssimpReadsOurTrianglesBoundsAndNormals) {
   // assimp refuses a file without a face; kEmpty holds exactly those.
   if (written.triangles == 0) return;
   for (auto [type, extension] : {std::pair{"/o13", "obj"}, {"/o14", "stl"}, {"/o15", "glb"}}) {
-    std::string file = Convert(type, extension);
+    // By angle (/s): a model's own smoothing groups may share a normal
+    // between faces that look apart, which is theirs to do, not a fault.
+    std::string file = Convert(std::string(type) + " /s70", extension);
     RunResult r = Shell("assimp info '" + file + "'", dir_.path());
     EXPECT_EQ(r.status, 0) << file << r.out << r.err;
     // A GLB draws each instance of the node tree; three.js checks it against assimp.
@@ -333,7 +335,7 @@ TEST_P(TodayReaders, ThreeJsLoadersReadOurTrianglesAndBounds) {
   Mesh written;
   if (!Written(written)) return;
   for (auto [type, extension] : {std::pair{"/o13", "obj"}, {"/o14", "stl"}, {"/o15", "glb"}}) {
-    std::string file = Convert(type, extension);
+    std::string file = Convert(std::string(type) + " /s70", extension);
     RunResult r = Shell("node '" + kNode + "/read_mesh.mjs' '" + file + "'", dir_.path());
     EXPECT_EQ(r.status, 0) << file << r.err;
     if (extension == std::string("glb") && HasNodeTree()) {
@@ -366,14 +368,20 @@ TEST_P(TodayReaders, PovRayDrawsTheMesh2IncludeAsTheTriangleInclude) {
   if (written.triangles == 0) return;  // nothing to draw; kEmpty holds exactly those
   // Type 2 keeps a 3DS model's coordinates where mesh2 stands it upright;
   // stating the input's up axis turns both alike.
-  std::string reference = Convert(GetParam().RawOutputUp() == UpAxis::kZ ? "/o2 --up=z" : "/o2", "inc");
+  // Both by angle (/s), so a model's smoothing groups do not set the two apart.
+  std::string reference = Convert(GetParam().RawOutputUp() == UpAxis::kZ ? "/o2 /s70 --up=z" : "/o2 /s70", "inc");
   fs::rename(dir_ / reference, dir_ / "triangles.inc");
   RunResult first = Shell("bash '" + kReaders + "/povray_render.sh' triangles.inc reference.png", dir_.path());
   ASSERT_EQ(first.status, 0) << first.out << first.err;
-  std::string inc = Convert("/o16", "inc");
+  std::string inc = Convert("/o16 /s70", "inc");
   RunResult render = Shell("bash '" + kReaders + "/povray_render.sh' '" + inc + "' out.png", dir_.path());
   ASSERT_EQ(render.status, 0) << render.out << render.err;
-  RunResult pixels = Shell("python3 '" + kReaders + "/png_pixels.py' out.png reference.png", dir_.path());
+  // A model's materials colour the mesh2 include and not type 2's: then only
+  // where each picture shows the model must agree.
+  const bool coloured = ReadFile(dir_ / inc).find("texture_list") != std::string::npos;
+  RunResult pixels = Shell("python3 '" + kReaders + "/png_pixels.py' out.png reference.png" +
+                               (coloured ? " --shape" : ""),
+                           dir_.path());
   ASSERT_EQ(pixels.status, 0) << pixels.err;
   int total = 0, differing = 0, unlike = -1;
   std::istringstream in(pixels.out);

@@ -2,7 +2,9 @@
 
 Usage: png_pixels.py picture.png -> prints "pixels N differing M".
        png_pixels.py picture.png reference.png -> also prints "unlike U": the
-       pixels where some channel differs from the reference's by more than 32.
+       pixels where some channel differs from the reference's by more than 32;
+       with --shape after the reference, the pixels where one picture shows
+       its background and the other does not.
        png_pixels.py picture.png R,G,B ... -> also prints "colour R,G,B K" per
        colour given (components 0 to 1): K pixels show that colour in some
        light, their channels in the colour's proportions (each within 0.2
@@ -64,6 +66,10 @@ def main():
     args = sys.argv[2:]
     reference = args[0] if args and args[0].endswith('.png') else None
     colour_args = args[1:] if reference else args
+    shape = bool(colour_args) and colour_args[0] == '--shape'
+    if shape:
+        colour_args = colour_args[1:]
+    reference_background = None
     colours = [[float(c) for c in arg.split(',')] for arg in colour_args]
     wanted = [proportions(c) for c in colours]
     seen = [0] * len(colours)
@@ -80,7 +86,12 @@ def main():
             total += 1
             differing += pixel != background
             if len(pixels) > 1:
-                unlike += max(abs(x - y) for x, y in zip(pixel, pixels[1])) > 32
+                if reference_background is None:
+                    reference_background = pixels[1]
+                if shape:
+                    unlike += (pixel != background) != (pixels[1] != reference_background)
+                else:
+                    unlike += max(abs(x - y) for x, y in zip(pixel, pixels[1])) > 32
             rgb = list(pixel[:3]) if len(pixel) >= 3 else [pixel[0]] * 3
             if max(rgb) < 48:
                 continue
