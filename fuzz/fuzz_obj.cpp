@@ -4,8 +4,9 @@
 //
 // A line "@mtl" splits the file part: what follows it is the model's
 // material library, named by a "mtllib" line put in front of the model in
-// another letter case and with a Windows path, and is also the image
-// "texture.png", so a "map_Kd texture.png" finds a file of arbitrary bytes.
+// another letter case and with a Windows path, and behind a PNG signature
+// also the image "texture.png", so a "map_Kd texture.png" finds a file that
+// the writers take for a PNG and that holds arbitrary bytes.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string model = "mtllib .\\INPUT.Mtl\n";
   model.append(file.substr(0, marker + 1));
   model.append(reinterpret_cast<const char*>(data) + fileSize, size - fileSize);
-  const zorvex::fuzz::CompanionFile companions[] = {{"input.mtl", library}, {"texture.png", library}};
+  std::string image = "\x89PNG\r\n\x1a\n";
+  image.append(library);
+  const zorvex::fuzz::CompanionFile companions[] = {{"input.mtl", library}, {"texture.png", image}};
   zorvex::fuzz::ConvertInput(reinterpret_cast<const uint8_t*>(model.data()), model.size(), zorvex::kInputWavefront,
                              companions);
   return 0;

@@ -42,7 +42,6 @@ class MemoryBuffer : public std::streambuf {
   // What the parser has consumed so far: the callbacks of a statement come
   // right after its line, terminator included.
   const char* Position() const { return gptr(); }
-  const char* End() const { return egptr(); }
 };
 
 bool IsAsciiLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
