@@ -530,5 +530,37 @@ TEST(Appearance3ds, RealFilesKeepEveryMaterialUvSmoothingGroupAndInstance) {
   EXPECT_GT(instances, 0);
 }
 
+// In files whose objects' own nodes stand where their points were stored
+// (their editor saved them at the first frame), every object's first node
+// draws it in place: the keys' sense of turning, the pivot and the mirrored
+// frames (PXLSHIP has three) all agree with the points the file holds.
+TEST(Appearance3ds, RealObjectsFirstNodesDrawThemWhereTheyAreStored) {
+  for (const char* name : {"asp__test1.3ds", "sr2__PXLSHIP.3DS", "o3d__cube_hierarchy.3ds", "asp__cubes_with_alpha.3DS"}) {
+    SCOPED_TRACE(name);
+    auto r = ReadLooks(e2e::ReadFile(fs::path(ZORVEX_FIXTURES) / "realdata" / name));
+    const SceneAppearance& scene = r->sink.scene;
+    std::set<int> seen;
+    int checked = 0;
+    for (size_t k = 0; k < scene.nodes.size(); ++k) {
+      const SceneNode& n = scene.nodes[k];
+      if (n.object < 0 || !seen.insert(n.object).second) continue;
+      const Matrix4 g = GlobalOf(scene, static_cast<int>(k));
+      for (const LookedObject& o : r->sink.objects) {
+        if (o.index != n.object) continue;
+        double extent = 1;
+        for (const Vec3& v : o.vertices) extent = std::max({extent, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+        for (const Vec3& v : o.vertices) {
+          const Vec3 d = TransformPoint(g, v);
+          EXPECT_NEAR(d.x, v.x, 1e-4 * extent) << n.name;
+          EXPECT_NEAR(d.y, v.y, 1e-4 * extent) << n.name;
+          EXPECT_NEAR(d.z, v.z, 1e-4 * extent) << n.name;
+        }
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 0);
+  }
+}
+
 }  // namespace
 }  // namespace zorvex
