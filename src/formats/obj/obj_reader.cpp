@@ -14,7 +14,7 @@
 
 #include "core/console.h"
 #include "formats/input_run.h"
-#include "formats/obj/ear_clipping.h"
+#include "formats/ear_clipping.h"
 
 namespace zorvex {
 

@@ -1,4 +1,4 @@
-#include "formats/obj/ear_clipping.h"
+#include "formats/ear_clipping.h"
 
 #include <cmath>
 #include <cstddef>
