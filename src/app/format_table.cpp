@@ -7,8 +7,11 @@
 #include "formats/chunked/writer_3ds.h"
 #include "formats/chunked/writer_imagine.h"
 #include "formats/gltf/glb_writer.h"
+#include "formats/gltf/gltf_reader.h"
 #include "formats/obj/obj_reader.h"
 #include "formats/obj/obj_writer.h"
+#include "formats/ply/ply_reader.h"
+#include "formats/ply/ply_writer.h"
 #include "formats/raw/raw_reader.h"
 #include "formats/raw/raw_writer.h"
 #include "formats/scene/asc_writer.h"
@@ -34,6 +37,8 @@ const InputFormat kInputFormats[] = {
     {"OBJ <Imagine Object>", "OBJ (Imagine) Input", "obj", ReadImagineFile},
     {"OBJ <Wavefront Object>", "OBJ (Wavefront) Input", "obj", ReadObjFile},
     {"STL <Stereolithography>", "STL Input", "stl", ReadStlFile},
+    {"GLTF <glTF 2.0, .gltf or .glb>", "GLTF Input", "gltf", ReadGltfFile, "glb"},
+    {"PLY <Polygon File Format>", "PLY Input", "ply", ReadPlyFile},
 };
 
 // The ray-tracer includes get the Moray UDO file beside them, which names the include.
@@ -60,6 +65,7 @@ const OutputFormat kOutputFormats[] = {
     {"STL <Stereolithography Binary>", "STL Output", {{"stl", MakeStlWriter}}},
     {"GLB <glTF 2.0 Binary>", "GLB Output", {{"glb", MakeGlbWriter}}},
     WithUdo<PovMesh2Writer>("UDO + POV/INC <Moray/Povray>(Mesh2)", "POV/UDO (Mesh2) Output"),
+    {"PLY <Polygon File Format Binary>", "PLY Output", {{"ply", MakePlyWriter}}},
 };
 
 }  // namespace
@@ -80,7 +86,11 @@ const OutputFormat& OutputFormatOf(const Settings& s) {
 }
 
 void ApplyTempBaseName(std::string& base, const Settings& s) {
-  std::string_view input = InputFormatOf(s).extension;
+  const InputFormat& format = InputFormatOf(s);
+  std::string_view input = format.extension;
+  if (!format.alsoExtension.empty() && EqualIgnoringCase(SplitPath(s.inputFile.path).extension, format.alsoExtension)) {
+    input = format.alsoExtension;
+  }
   for (const OutputPart& part : OutputFormatOf(s).Files()) ApplyTempBaseName(base, input, part.extension);
 }
 

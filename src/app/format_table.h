@@ -22,6 +22,8 @@ struct InputFormat {
   std::string_view echo;       // the verbose settings line, without its line feed
   std::string_view extension;  // the input file's default extension
   ReadInput read;
+  // A second extension of the same format, kept like the default one.
+  std::string_view alsoExtension{};
 };
 
 struct OutputPart {
@@ -46,7 +48,7 @@ const InputFormat& InputFormatOf(const Settings& s);
 const OutputFormat& OutputFormatOf(const Settings& s);
 
 // "$$$" as the base when any output file would bear the extension of the
-// input type.
+// input type (of the input file, for a type with two extensions).
 void ApplyTempBaseName(std::string& base, const Settings& s);
 
 }  // namespace zorvex

@@ -111,6 +111,8 @@ USAGE_LINES = [
     b"             val = 2 OBJ <Imagine Object>\n",
     b"             val = 3 OBJ <Wavefront Object>\n",
     b"             val = 4 STL <Stereolithography>\n",
+    b"             val = 5 GLTF <glTF 2.0, .gltf or .glb>\n",
+    b"             val = 6 PLY <Polygon File Format>\n",
     b"          /ovalue (val = Outputtype)\n",
     b"             val = 0 RAW\n",
     b"             val = 1 Smoothed RAW\n",
@@ -129,6 +131,7 @@ USAGE_LINES = [
     b"             val = 14 STL <Stereolithography Binary>\n",
     b"             val = 15 GLB <glTF 2.0 Binary>\n",
     b"             val = 16 UDO + POV/INC <Moray/Povray>(Mesh2)\n",
+    b"             val = 17 PLY <Polygon File Format Binary>\n",
     b"          --output-dir=DIR, --help, --version, --\n",
 ]
 
@@ -138,8 +141,10 @@ OUTPUT_ECHO = [
     b"3DS Output\n", b"POV/UDO (Wire) Output\n", b"POV/UDO (Blob) Output\n",
     b"OBJ (Imagine) Output\n", b"RWX Output\n", b"WRL Output\n",
     b"OBJ (Wavefront) Output\n", b"STL Output\n", b"GLB Output\n", b"POV/UDO (Mesh2) Output\n",
+    b"PLY Output\n",
 ]
-INPUT_ECHO = [b"RAW Input\n", b"3DS Input\n", b"OBJ (Imagine) Input\n", b"OBJ (Wavefront) Input\n", b"STL Input\n"]
+INPUT_ECHO = [b"RAW Input\n", b"3DS Input\n", b"OBJ (Imagine) Input\n", b"OBJ (Wavefront) Input\n", b"STL Input\n",
+              b"GLTF Input\n", b"PLY Input\n"]
 SWAP_ECHO = [b"No swap\n", b"Swap X <-> Y\n", b"Swap X <-> Z\n", b"Swap Y <-> Z\n"]
 
 # ---------------------------------------------------------------------------
@@ -840,9 +845,9 @@ def finish_settings(st):
         return 1
     if st.verbose is None:
         st.verbose = 0
-    if st.outputType is None or u32(st.outputType) > 16:
+    if st.outputType is None or u32(st.outputType) > 17:
         st.outputType = 2
-    if st.inputType is None or u32(st.inputType) > 4:
+    if st.inputType is None or u32(st.inputType) > 6:
         st.inputType = 0
     if st.swapMode is None or u32(st.swapMode) > 3:
         st.swapMode = 0
@@ -869,9 +874,10 @@ def reject_irregular_input(run, st):
 
 
 def apply_input_extension(st):
-    default = {0: b"raw", 1: b"3ds", 2: b"obj", 3: b"obj", 4: b"stl"}[st.inputType]
+    default = {0: b"raw", 1: b"3ds", 2: b"obj", 3: b"obj", 4: b"stl", 5: b"gltf", 6: b"ply"}[st.inputType]
+    kept = (default, b"glb") if st.inputType == 5 else (default,)
     directory, base, ext = split_path(st.inputFile)
-    if ext is None or ext.lower() != default:
+    if ext is None or ext.lower() not in kept:
         ext = default
     st.inputFile = directory + base + b"." + ext
 
@@ -1339,7 +1345,7 @@ def run(args, cwd):
             r.err(b"Sizing       " + lf(st.sizing) + b"\n")
             r.err(SWAP_ECHO[st.swapMode])
         reject_irregular_input(r, st)
-        if st.inputType != 0 or st.outputType in (7, 10, 13, 14, 15, 16):
+        if st.inputType != 0 or st.outputType in (7, 10, 13, 14, 15, 16, 17):
             raise NotImplementedError("the model covers RAW input and the text output types")
         convert_raw_file(r, st)
         status = 1 if r.failed_output else 0
