@@ -37,9 +37,10 @@ bool IsReadableExtension(std::string_view name) {
 // ".." is resolved, so no URI can reach outside it.
 struct FolderAccess {
   fs::path folder;  // canonical
-  // The first file refused or missing, as tinygltf asked for it.
-  std::string refused;
-  std::string missing;
+  std::string shownFolder;
+  // What went wrong with the first file looked for, which is the one in the
+  // model's folder (tinygltf then tries the current folder as well).
+  std::string problem;
 
   bool Inside(const std::string& path, fs::path& resolved) const {
     std::error_code ec;
@@ -48,18 +49,27 @@ struct FolderAccess {
     auto [end, at] = std::mismatch(folder.begin(), folder.end(), resolved.begin(), resolved.end());
     return end == folder.end() && at != resolved.end();
   }
+  void Note(const std::string& what, const std::string& path) {
+    if (!problem.empty()) return;
+    problem = what + Shown(path);
+  }
+  // The path as the model names it, relative to its folder.
+  std::string Shown(const std::string& path) const {
+    if (path.starts_with(shownFolder + "/")) return path.substr(shownFolder.size() + 1);
+    return path;
+  }
 };
 
 bool FileExistsInFolder(const std::string& path, void* user) {
   FolderAccess& access = *static_cast<FolderAccess*>(user);
   fs::path resolved;
   if (!access.Inside(path, resolved)) {
-    if (access.refused.empty()) access.refused = path;
+    access.Note("a file outside the model's folder refused: ", path);
     return false;
   }
   std::error_code ec;
   if (!fs::is_regular_file(resolved, ec)) {
-    if (access.missing.empty()) access.missing = path;
+    access.Note("a file not found: ", path);
     return false;
   }
   return true;
@@ -86,12 +96,6 @@ bool WriteNothing(std::string*, const std::string&, const std::vector<unsigned c
 bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
                         void*) {
   return true;
-}
-
-// The path as the model names it, relative to its folder when inside it.
-std::string Shown(const std::string& path, const std::string& folder) {
-  if (!folder.empty() && path.starts_with(folder + "/")) return path.substr(folder.size() + 1);
-  return path;
 }
 
 std::string FirstLine(const std::string& text) {
@@ -470,7 +474,7 @@ class GltfIntake {
       // Every second triangle of a strip turns the other way round.
       for (size_t k = 0; k + 2 < n; ++k) {
         if (k % 2 == 0) d.corners.insert(d.corners.end(), {at(k), at(k + 1), at(k + 2)});
-        else d.corners.insert(d.corners.end(), {at(k + 1), at(k), at(k + 2)});
+        else d.corners.insert(d.corners.end(), {at(k), at(k + 2), at(k + 1)});
       }
     } else {
       for (size_t k = 1; k + 1 < n; ++k) d.corners.insert(d.corners.end(), {at(k), at(k + 1), at(0)});
@@ -610,6 +614,7 @@ int ReadGltfData(const uint8_t* data, size_t size, const Settings& settings, Obj
   FolderAccess access;
   std::error_code ec;
   access.folder = fs::weakly_canonical(folder.empty() ? fs::current_path(ec) : fs::path(folder), ec);
+  access.shownFolder = folder.empty() ? "." : folder;
 
   tinygltf::TinyGLTF gltf;
   gltf.SetFsCallbacks({FileExistsInFolder, SamePath, ReadFileInFolder, WriteNothing, &access});
@@ -623,9 +628,7 @@ int ReadGltfData(const uint8_t* data, size_t size, const Settings& settings, Obj
                                         static_cast<unsigned int>(size), base);
   std::string fault;
   if (!loaded) {
-    if (!access.refused.empty()) fault = "a file outside the model's folder refused: " + Shown(access.refused, base);
-    else if (!access.missing.empty()) fault = "a file not found: " + Shown(access.missing, base);
-    else fault = FirstLine(err);
+    fault = access.problem.empty() ? FirstLine(err) : access.problem;
   } else {
     for (const std::string& name : model.extensionsRequired) {
       if (!IsReadableExtension(name) && fault.empty()) fault = "it requires the extension " + name + ", which zorvex does not read";

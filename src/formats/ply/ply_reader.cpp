@@ -220,10 +220,8 @@ bool ReadHeader(std::string_view text, Header& header, std::string& fault) {
       }
       p.name = std::string(w[nameAt]);
       header.elements.back().properties.push_back(std::move(p));
-    } else {
-      fault = "unknown header line " + Quoted(w[0]) + at;
-      return false;
     }
+    // Any other line is a remark some writers make without "comment".
   }
   if (!formatSeen) {
     fault = "the header has no format line";

@@ -56,16 +56,17 @@ void PlyWriter::WriteBody(ObjectData& object, const Settings& settings, bool ver
       const Float3 normal = ToFloat3(n[k]);
       int32_t* link = &first[static_cast<size_t>(corners[k])];
       while (*link >= 0 && !(normals[static_cast<size_t>(*link)] == normal)) link = &next[static_cast<size_t>(*link)];
-      if (*link < 0) {
-        const int32_t added = static_cast<int32_t>(normals.size());
+      int32_t split = *link;
+      if (split < 0) {
+        split = static_cast<int32_t>(normals.size());
         // link may point into next, which the push below can move.
-        *link = added;
+        *link = split;
         next.push_back(-1);
         normals.push_back(normal);
         AppendFloat3(vertexBytes_, ToFloat3(vertices.At(corners[k])));
         AppendFloat3(vertexBytes_, normal);
       }
-      AppendU32(faceBytes_, static_cast<uint32_t>(vertexCount_ + static_cast<uint64_t>(*link)));
+      AppendU32(faceBytes_, static_cast<uint32_t>(vertexCount_ + static_cast<uint64_t>(split)));
     }
   }
   vertexCount_ += normals.size();
