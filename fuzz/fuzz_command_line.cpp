@@ -112,6 +112,9 @@ std::string Confine(std::string arg) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // "-" reads standard input: an empty one, never the terminal the fuzzer runs in.
+  static const bool noInput = std::freopen("/dev/null", "r", stdin) != nullptr;
+  (void)noInput;
   const Inputs& inputs = MakeInputs();
   ResetDirectory(inputs);
   std::vector<std::string> args{"zorvex"};

@@ -9,6 +9,8 @@ build_packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libg
 # libclang-rt: the sanitizer and libFuzzer runtimes of the CI builds (only recommended by clang).
 # Real programs that read what zorvex writes, used by the tests.
 reader_packages=(povray python3-pivy view3dscene assimp-utils lib3ds-dev)
+# GNU parallel runs the README's several-machine example in the tests.
+reader_packages+=(parallel)
 
 wanted=("${build_packages[@]}")
 if [ "${1:-}" != "--build-only" ]; then wanted+=("${reader_packages[@]}"); fi

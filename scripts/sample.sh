@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds zorvex and converts the sample pawn into a POV-Ray include and its
-# Moray UDO companion, in build/sample/.
+# Builds the program alone (not the tests and benchmarks) and converts the
+# sample pawn into a POV-Ray include and its Moray UDO companion, in
+# build/sample/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --build-only
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build
+cmake --build build --target zorvex
 mkdir -p build/sample
 cp examples/chess.raw build/sample/
 cd build/sample

@@ -83,20 +83,57 @@ const char* const kUsageOptions[] = {
 const char* const kSwapNames[] = {"No swap\n", "Swap X <-> Y\n", "Swap X <-> Z\n", "Swap Y <-> Z\n"};
 
 template <typename Format>
-void PrintTypeList(const char* heading, std::span<const Format> formats) {
-  std::fputs(heading, stdout);
+void PrintTypeList(std::FILE* to, const char* heading, std::span<const Format> formats) {
+  std::fputs(heading, to);
   for (size_t n = 0; n < formats.size(); ++n) {
     std::string usage(formats[n].usage);
-    std::printf("             val = %zu %s\n", n, usage.c_str());
+    std::fprintf(to, "             val = %zu %s\n", n, usage.c_str());
   }
 }
+
+// --help is read in today's terminals: UTF-8, the real name, every option on
+// one line. The type lists follow the format table as the usage text does.
+const char kHelpHead[] =
+    "Usage: zorvex [options] model[.ext]...\n"
+    "       zorvex [options] - --output=FILE    (the model from standard input)\n"
+    "Converts each model into the output type, beside the model or as the options say.\n"
+    "\n"
+    "  /svalue   smoothing angle of the normals in degrees (default 70.0°)\n"
+    "  /evalue   edge-detect angle of the feature edges in degrees (default 1.0°)\n"
+    "  /rvalue   radius of the wire and blob frames (default 1.0)\n"
+    "  /xvalue   sizing factor of every point (default 1.0)\n"
+    "  /tvalue   RAW axis swap: 0 none, 1 X↔Y, 2 X↔Z, 3 Y↔Z (default 0)\n"
+    "  /ivalue   input type (below); without it a .3ds, .stl or .obj file is read as its extension says\n"
+    "  /ovalue   output type (below, default 2)\n"
+    "  /v        verbose: settings, progress and object reports on standard error\n"
+    "  /u        unify the triangle winding of each object\n"
+    "  /j        the UDO file names its include file by an absolute path\n"
+    "  --output-dir=DIR  write the output files into DIR\n"
+    "  --output=FILE     the output of the one model: FILE's folder and base name, the type's extensions\n"
+    "  --output=-        write a one-file output type to standard output\n"
+    "  --jobs=N          convert up to N models at once (0: one per core; default 1)\n"
+    "  --quiet           no title line, progress or \"Working on\" lines\n"
+    "  --help            this text\n"
+    "  --version         the title line\n"
+    "  --                every later argument is a model\n";
+
+const char kHelpTail[] =
+    "\n"
+    "Examples:\n"
+    "  zorvex chess.raw /s60 /e30                 chess.inc and chess.udo for POV-Ray and Moray\n"
+    "  zorvex --jobs=0 --output-dir=out /o15 models/*.3ds models/*.stl    every model to glTF, into out/\n";
 
 // An absolute path ("/home/me/model.raw") would otherwise read as an option
 // letter; no option value holds a "/", so a second one marks a file name.
 bool IsAbsoluteFileName(const char* arg) { return arg[0] == '/' && std::strchr(arg + 1, '/') != nullptr; }
 
-int TakeFileName(const char* arg, Settings& s) {
-  if (s.inputFile.isSet) {
+// The command line of one conversion takes one model name; a run takes any
+// number of them.
+int TakeFileName(const char* arg, Settings& s, RunRequest* request) {
+  if (request) {
+    request->inputs.emplace_back(arg);
+    if (s.inputFile.isSet) return kParseAccepted;
+  } else if (s.inputFile.isSet) {
     Error("Unknown Option %s\n", arg);
     return kParseUsage;
   }
@@ -105,7 +142,22 @@ int TakeFileName(const char* arg, Settings& s) {
   return kParseAccepted;
 }
 
+// A count of jobs is decimal digits and nothing else: "-1", "2x" and "" are
+// mistakes to be told, not values to fall back from.
+bool ParseJobs(std::string_view text, unsigned& jobs) {
+  if (text.empty() || text.size() > 9) return false;
+  unsigned value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  jobs = value;
+  return true;
+}
+
 constexpr std::string_view kOutputDirOption = "--output-dir=";
+constexpr std::string_view kOutputOption = "--output=";
+constexpr std::string_view kJobsOption = "--jobs=";
 
 std::string Fixed6(double v) {
   std::string text;
@@ -115,22 +167,25 @@ std::string Fixed6(double v) {
 
 }  // namespace
 
-void PrintBanner() {
-  std::fputs("Zorvex Format Version 1.4", stdout);
-  std::printf(" %s %s %s ", BuildDate().c_str(), __TIME__, ZORVEX_BUILD_TAG);
-  std::fputs("\n", stdout);
+void PrintBanner(std::FILE* to) {
+  std::fputs("Zorvex Format Version 1.4", to);
+  std::fprintf(to, " %s %s %s ", BuildDate().c_str(), __TIME__, ZORVEX_BUILD_TAG);
+  std::fputs("\n", to);
 }
 
-int ParseCommandLine(int argc, const char* const* argv, Settings& s) {
+namespace {
+
+int Parse(int argc, const char* const* argv, Settings& s, RunRequest* request) {
   if (argc < 2) return kParseUsage;
   bool help = false, version = false, optionsEnded = false;
+  std::string problem;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (optionsEnded || IsAbsoluteFileName(arg)) {
-      if (TakeFileName(arg, s) != kParseAccepted) return kParseUsage;
+    std::string_view text(arg);
+    if (optionsEnded || IsAbsoluteFileName(arg) || text == kStandardStream) {
+      if (TakeFileName(arg, s, request) != kParseAccepted) return kParseUsage;
       continue;
     }
-    std::string_view text(arg);
     if (text.starts_with("--")) {
       if (text == "--") {
         optionsEnded = true;
@@ -138,9 +193,21 @@ int ParseCommandLine(int argc, const char* const* argv, Settings& s) {
         help = true;
       } else if (text == "--version") {
         version = true;
+      } else if (text == "--quiet") {
+        if (request) request->quiet = true;
       } else if (text.starts_with(kOutputDirOption) && text.size() > kOutputDirOption.size()) {
         s.outputDirectory.isSet = 1;
         s.outputDirectory.path = std::string(text.substr(kOutputDirOption.size()));
+      } else if (text.starts_with(kOutputOption) && text.size() > kOutputOption.size()) {
+        s.outputName.isSet = 1;
+        s.outputName.path = std::string(text.substr(kOutputOption.size()));
+      } else if (text.starts_with(kJobsOption)) {
+        unsigned jobs = 1;
+        if (!ParseJobs(text.substr(kJobsOption.size()), jobs)) {
+          if (problem.empty()) problem = std::string(text) + ": the number of jobs is a whole number, 0 for one per core";
+        } else if (request) {
+          request->jobs = jobs;
+        }
       } else {
         return kParseUsage;
       }
@@ -164,12 +231,25 @@ int ParseCommandLine(int argc, const char* const* argv, Settings& s) {
       }
       continue;
     }
-    if (TakeFileName(arg, s) != kParseAccepted) return kParseUsage;
+    if (TakeFileName(arg, s, request) != kParseAccepted) return kParseUsage;
+  }
+  if (request) request->inputTypeGiven = s.inputType.isSet != 0;
+  if (!problem.empty()) {
+    if (request) request->problem = problem;
+    return kParseRefused;
   }
   if (help) return kParseHelp;
   if (version) return kParseVersion;
   return kParseAccepted;
 }
+
+}  // namespace
+
+int ParseCommandLine(int argc, const char* const* argv, Settings& s, RunRequest& request) {
+  return Parse(argc, argv, s, &request);
+}
+
+int ParseCommandLine(int argc, const char* const* argv, Settings& s) { return Parse(argc, argv, s, nullptr); }
 
 int FinishSettings(Settings& s) {
   Finish(s.smoothAngle, IsFinite);
@@ -189,11 +269,26 @@ int FinishSettings(Settings& s) {
   return 0;
 }
 
-void PrintUsage() {
-  for (const char* line : kUsageOptions) std::fputs(line, stdout);
-  PrintTypeList("          /ivalue (val = Inputtype)\n", InputFormats());
-  PrintTypeList("          /ovalue (val = Outputtype)\n", OutputFormats());
-  std::fputs("          --output-dir=DIR, --help, --version, --\n", stdout);
+void PrintUsage(std::FILE* to) {
+  for (const char* line : kUsageOptions) std::fputs(line, to);
+  PrintTypeList(to, "          /ivalue (val = Inputtype)\n", InputFormats());
+  PrintTypeList(to, "          /ovalue (val = Outputtype)\n", OutputFormats());
+  std::fputs("          --output-dir=DIR, --help, --version, --\n", to);
+}
+
+void PrintHelp() {
+  std::fputs(kHelpHead, stdout);
+  std::fputs("\nInput types (/i):\n", stdout);
+  for (size_t n = 0; n < InputFormats().size(); ++n) {
+    std::string usage(InputFormats()[n].usage);
+    std::printf("  %2zu  %s\n", n, usage.c_str());
+  }
+  std::fputs("Output types (/o):\n", stdout);
+  for (size_t n = 0; n < OutputFormats().size(); ++n) {
+    std::string usage(OutputFormats()[n].usage);
+    std::printf("  %2zu  %s\n", n, usage.c_str());
+  }
+  std::fputs(kHelpTail, stdout);
 }
 
 void ApplyInputExtension(Settings& s) {

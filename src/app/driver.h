@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include <string>
+
+#include "app/command_line.h"
 #include "app/output_files.h"
 #include "core/object_sink.h"
 #include "core/settings.h"
@@ -34,6 +37,14 @@ class Pipeline : public ObjectSink {
 
 // Runs the reader of the input type and returns the exit status.
 int Convert(const Settings& settings);
+
+// The settings of one model of the run: where no /i was given, the type its
+// file shows; then the input type's extension on its path.
+Settings SettingsForInput(const Settings& common, const RunRequest& request, const std::string& input);
+
+// One model as a run of its own converts it once the title line is out: the
+// verbose echo, then the conversion. Returns the exit status.
+int ConvertInput(const Settings& settings);
 
 // The whole program: title line, command line, conversion. Returns the exit status.
 int RunZorvex(int argc, const char* const* argv);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "app/format_table.h"
+#include "app/output_naming.h"
 #include "core/console.h"
 #include "core/paths.h"
 
@@ -19,11 +20,6 @@ bool IsSameFile(const std::string& a, const std::string& b) {
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// The folder as a prefix of file names: "out" and "out/" both give "out/".
-std::string DirectoryPrefix(const std::string& folder) {
-  return folder.ends_with('/') ? folder : folder + "/";
-}
-
 }  // namespace
 
 void OutputFiles::Add(std::unique_ptr<Writer> writer, const std::string& path) {
@@ -37,11 +33,9 @@ void OutputFiles::Add(std::unique_ptr<Writer> writer, const std::string& path) {
 void OutputFiles::Open(const SceneAppearance& scene) {
   if (open_) return;
   open_ = true;
-  PathParts parts = SplitPath(settings_.inputFile.path);
   // The UDO file's include path and its absolute form come from these parts,
   // so they follow the files to the output folder.
-  if (settings_.outputDirectory.isSet) parts.directory = DirectoryPrefix(settings_.outputDirectory.path);
-  ApplyTempBaseName(parts.base, settings_);
+  PathParts parts = OutputPathParts(settings_);
   const WriterSetup setup{settings_, parts, scene};
   for (const OutputPart& part : OutputFormatOf(settings_).Files()) Add(part.make(setup), JoinPath(parts, part.extension));
 }

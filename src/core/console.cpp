@@ -10,6 +10,8 @@ namespace zorvex {
 namespace {
 
 int lastPercent = 0;
+bool quietRun = false;
+bool standardOutputForData = false;
 
 // "%lf": fixed notation with six decimals.
 std::string Fixed6(double v) {
@@ -31,6 +33,7 @@ int ProgressPercent(unsigned index, unsigned count) {
 }
 
 void ShowProgress(unsigned index, unsigned count) {
+  if (quietRun) return;
   int percent = ProgressPercent(index, count);
   if (percent != lastPercent || percent == 0) std::fprintf(stderr, "%d%c   \r", percent, '%');
   lastPercent = percent;
@@ -46,8 +49,20 @@ void ReportObject(const ObjectEntry& entry) {
 }
 
 int ReportFileNotFound() {
-  std::fputs("File not found\n", stdout);
+  std::fputs("File not found\n", standardOutputForData ? stderr : stdout);
   return 1;
+}
+
+void SetQuiet(bool quiet) { quietRun = quiet; }
+
+void KeepStandardOutputForData(bool keep) { standardOutputForData = keep; }
+
+void Note(const char* format, ...) {
+  if (quietRun) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
 }
 
 void Error(const char* format, ...) {

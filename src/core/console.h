@@ -20,6 +20,15 @@ void ReportObject(const ObjectEntry& entry);
 // returns the exit status 1.
 int ReportFileNotFound();
 
+// Quiet: no progress percentages and no notes; warnings and errors stay.
+void SetQuiet(bool quiet);
+// With the model itself on standard output, every message goes to standard
+// error instead ("File not found" included).
+void KeepStandardOutputForData(bool keep);
+
+// printf-style note on standard error that a quiet run leaves out.
+void Note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // printf-style message on standard error.
 void Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

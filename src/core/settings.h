@@ -49,6 +49,13 @@ struct OutputDirectory {
   std::string path;
 };
 
+// The output named in full: its folder and base name, each file of the output
+// type with its own extension.
+struct OutputName {
+  int isSet = 0;
+  std::string path;
+};
+
 struct Settings {
   Option<int> verbose;
   Option<unsigned> outputType;
@@ -62,6 +69,7 @@ struct Settings {
   Option<int> unifyMesh;
   Option<double> sizing;
   OutputDirectory outputDirectory;
+  OutputName outputName;
 };
 
 // Every option unset, with its default ready.

@@ -121,12 +121,14 @@ TEST_F(CoreE2e, CommandLineFailures) {
   RunResult none = Run("");
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(AfterTitle(none.out).substr(0, 25), "Usage:    xxxx [options]\n");
-  EXPECT_EQ(std::count(none.out.begin(), none.out.end(), '\n'), 40);
+  EXPECT_EQ(std::count(none.out.begin(), none.out.end(), '\n'), 43);
   EXPECT_NE(none.out.find("default 70.0\xF8)\n"), std::string::npos);
 
+  // Two names are two models, each failing on its own.
   RunResult two = Run("a.raw b.raw");
   EXPECT_EQ(two.status, 1);
-  EXPECT_EQ(two.err, "Unknown Option b.raw\n");
+  EXPECT_EQ(AfterTitle(two.out), "a.raw: File not found\nb.raw: File not found\n");
+  EXPECT_EQ(two.err, "2 of 2 models failed\n");
 
   RunResult missing = Run("nothing /o0");
   EXPECT_EQ(missing.status, 1);

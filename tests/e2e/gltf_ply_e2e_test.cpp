@@ -124,6 +124,16 @@ TEST_F(GltfPlyE2e, PlyOutputWorkedOutByHand) {
   EXPECT_EQ(f.faces, faces);
 }
 
+// Found by the fuzzer: with nothing gathered, the writer copied from no storage.
+TEST_F(GltfPlyE2e, AModelWithoutTrianglesIsAnEmptyPly) {
+  WriteFile(dir_ / "e.raw", "");
+  ASSERT_EQ(Run("e /o17").status, 0);
+  EXPECT_EQ(Output("e.ply"),
+            "ply\nformat binary_little_endian 1.0\ncomment zorvex\nelement vertex 0\nproperty float x\n"
+            "property float y\nproperty float z\nproperty float nx\nproperty float ny\nproperty float nz\n"
+            "element face 0\nproperty list uchar uint vertex_indices\nend_header\n");
+}
+
 TEST_F(GltfPlyE2e, PlyThroughRawAndBackKeepsEveryPosition) {
   // Big-endian, doubles and a pentagon: the numbers are exact in float and
   // in RAW's six decimals.

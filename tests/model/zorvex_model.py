@@ -15,6 +15,7 @@ or as a program:    zorvex_model.py [options] file
 Standard library only.
 """
 
+import copy
 import math
 import os
 import stat
@@ -773,6 +774,8 @@ class Settings:
         self.unifyMesh = None
         self.sizing = None
         self.outputDir = None
+        self.inputs = []
+        self.inputTypeGiven = False
 
 
 PARSE_USAGE, PARSE_HELP, PARSE_VERSION = 1, 2, 3
@@ -785,15 +788,15 @@ def parse_command_line(run, args, st):
     help_seen = version_seen = ended = False
 
     def take_file(arg):
+        # every bare argument is a model of the run
+        st.inputs.append(arg)
         if st.inputFile is None:
             st.inputFile = arg
-            return True
-        run.err(b"Unknown Option %s\n" % arg)
-        return False
+        return True
 
     for arg in args:
-        # an absolute path: no option value holds a "/"
-        if ended or (arg[:1] == b"/" and b"/" in arg[1:]):
+        # an absolute path: no option value holds a "/"; "-" is standard input
+        if ended or (arg[:1] == b"/" and b"/" in arg[1:]) or arg == b"-":
             if not take_file(arg):
                 return PARSE_USAGE
         elif arg[:2] == b"--":
@@ -805,6 +808,8 @@ def parse_command_line(run, args, st):
                 version_seen = True
             elif arg.startswith(b"--output-dir=") and len(arg) > len(b"--output-dir="):
                 st.outputDir = arg[len(b"--output-dir="):]
+            elif arg == b"--quiet" or arg.startswith(b"--jobs=") or arg.startswith(b"--output="):
+                raise NotImplementedError("the model has no --quiet, --jobs or --output")
             else:
                 return PARSE_USAGE
         elif arg[:1] in (b"/", b"-"):
@@ -824,6 +829,7 @@ def parse_command_line(run, args, st):
                 return PARSE_USAGE
         elif not take_file(arg):
             return PARSE_USAGE
+    st.inputTypeGiven = st.inputType is not None
     if help_seen:
         return PARSE_HELP
     if version_seen:
@@ -1314,6 +1320,145 @@ def convert_raw_file(run, st):
     writers.close()
 
 
+def echo_settings(r, st):
+    r.err(INPUT_ECHO[st.inputType])
+    r.err(OUTPUT_ECHO[st.outputType])
+    r.err(b"Smooth Angle " + lf(st.smoothAngle) + b"\n")
+    r.err(b"Edge   Angle " + lf(st.edgeAngle) + b"\n")
+    r.err(b"Radius       " + lf(st.radius) + b"\n")
+    r.err(b"Sizing       " + lf(st.sizing) + b"\n")
+    r.err(SWAP_ECHO[st.swapMode])
+
+
+def take_input_type_from_file(r, st):
+    """Without /i, a regular file named .3ds, .stl, .obj, .gltf, .glb or .ply is read as such."""
+    if st.inputTypeGiven:
+        return
+    _d, _b, ext = split_path(st.inputFile)
+    try:
+        if not stat.S_ISREG(os.stat(r.path(st.inputFile)).st_mode):
+            return
+    except OSError:
+        return
+    ext = (ext or b"").lower()
+    if ext == b"3ds":
+        st.inputType = 1
+    elif ext == b"stl":
+        st.inputType = 4
+    elif ext in (b"gltf", b"glb"):
+        st.inputType = 5
+    elif ext == b"ply":
+        st.inputType = 6
+    elif ext == b"obj":
+        with open(r.path(st.inputFile), "rb") as f:
+            st.inputType = 2 if f.read(4) == b"FORM" else 3
+
+
+def convert_one(r, st):
+    """One model after the title line, as a run of its own; raises Exit."""
+    if st.verbose:
+        echo_settings(r, st)
+    reject_irregular_input(r, st)
+    if st.inputType != 0 or st.outputType in (7, 10, 13, 14, 15, 16, 17):
+        raise NotImplementedError("the model covers RAW input and the text output types")
+    convert_raw_file(r, st)
+    raise Exit(1 if r.failed_output else 0)
+
+
+def output_paths(st):
+    directory, base, _ext = split_path(st.inputFile)
+    exts = {0: [b"raw"], 1: [b"raw"], 4: [b"asc"], 5: [b"obt"], 6: [b"rpl"], 7: [b"3ds"], 10: [b"obj"],
+            11: [b"rwx"], 12: [b"wrl"], 13: [b"obj"], 14: [b"stl"], 15: [b"glb"],
+            17: [b"ply"]}.get(st.outputType, [b"inc", b"udo"])
+    input_ext = {0: b"raw", 1: b"3ds", 2: b"obj", 3: b"obj", 4: b"stl", 5: b"gltf", 6: b"ply"}[st.inputType]
+    if st.inputType == 5 and (_ext or b"").lower() == b"glb":
+        input_ext = b"glb"
+    if input_ext in exts:
+        base = b"$$$"
+    return [directory + base + b"." + e for e in exts]
+
+
+def resolved(r, path):
+    directory, _b, _e = split_path(path)
+    folder = r.path(directory or b".")
+    name = path[len(directory):]
+    if os.path.isdir(folder):
+        return os.path.realpath(folder) + b"/" + name
+    return absolute_path(path, r.cwd)
+
+
+def led(lead, text):
+    """Every line and every progress step led by the model's path."""
+    out = bytearray()
+    start = True
+    for i in range(len(text)):
+        if start:
+            out += lead
+        c = text[i:i + 1]
+        out += c
+        start = c in (b"\n", b"\r")
+    if not start:
+        out += b"\n"
+    return bytes(out)
+
+
+def run_each(r, common, convert=convert_one):
+    """Several models: each as a run of its own, its text led by its path;
+    a model whose output is an earlier one's, or another input, is refused."""
+    models = []
+    for arg in common.inputs:
+        st = copy.copy(common)
+        st.inputFile = arg
+        take_input_type_from_file(r, st)
+        apply_input_extension(st)
+        models.append(st)
+    inputs = {}
+    for st in models:
+        inputs.setdefault(resolved(r, st.inputFile), st)
+    claimed = {}
+    refused = set()
+    for k, st in enumerate(models):
+        paths = output_paths(st)
+        for p in paths:
+            rp = resolved(r, p)
+            if rp in claimed:
+                r.err(b"%s: not converted: its output %s is also the output of %s\n" %
+                      (st.inputFile, p, claimed[rp].inputFile))
+                refused.add(k)
+                break
+            other = inputs.get(rp)
+            if other is not None and other is not st:
+                r.err(b"%s: not converted: its output %s would replace the input %s\n" %
+                      (st.inputFile, p, other.inputFile))
+                refused.add(k)
+                break
+        if k not in refused:
+            for p in paths:
+                claimed[resolved(r, p)] = st
+    failed = len(refused)
+    for k, st in enumerate(models):
+        if k in refused:
+            continue
+        sub = Run(r.cwd)
+        try:
+            convert(sub, st)
+            status = 0
+        except Exit as e:
+            status = e.status
+        r.err(led(st.inputFile + b": ", bytes(sub.stderr)))
+        r.out(led(st.inputFile + b": ", bytes(sub.stdout)))
+        failed += status != 0
+    if failed:
+        r.err(b"%d of %d models failed\n" % (failed, len(models)))
+    raise Exit(1 if failed else 0)
+
+
+def check_request(r, st):
+    if b"-" in st.inputs:
+        r.err(b"Standard input (-) needs --output=FILE or --output=-\n")
+        raise Exit(1)
+
+
 def run(args, cwd):
     """Run the program on args (list of bytes) in directory cwd (bytes).
     Returns (stdout without the title line, stderr, exit status)."""
@@ -1324,9 +1469,7 @@ def run(args, cwd):
         st = Settings()
         parsed = parse_command_line(r, args, st)
         if parsed == PARSE_HELP:
-            for line in USAGE_LINES:
-                r.out(line)
-            raise Exit(0)
+            raise NotImplementedError("the model has no --help text")
         if parsed == PARSE_VERSION:
             raise Exit(0)
         if parsed or finish_settings(st):
@@ -1335,20 +1478,12 @@ def run(args, cwd):
             raise Exit(1)
         if st.outputDir is not None:
             raise NotImplementedError("the model writes beside the input only")
+        check_request(r, st)
+        if len(st.inputs) > 1:
+            run_each(r, st)
+        take_input_type_from_file(r, st)
         apply_input_extension(st)
-        if st.verbose:
-            r.err(INPUT_ECHO[st.inputType])
-            r.err(OUTPUT_ECHO[st.outputType])
-            r.err(b"Smooth Angle " + lf(st.smoothAngle) + b"\n")
-            r.err(b"Edge   Angle " + lf(st.edgeAngle) + b"\n")
-            r.err(b"Radius       " + lf(st.radius) + b"\n")
-            r.err(b"Sizing       " + lf(st.sizing) + b"\n")
-            r.err(SWAP_ECHO[st.swapMode])
-        reject_irregular_input(r, st)
-        if st.inputType != 0 or st.outputType in (7, 10, 13, 14, 15, 16, 17):
-            raise NotImplementedError("the model covers RAW input and the text output types")
-        convert_raw_file(r, st)
-        status = 1 if r.failed_output else 0
+        convert_one(r, st)
     except Exit as e:
         status = e.status
     return bytes(r.stdout), bytes(r.stderr), status

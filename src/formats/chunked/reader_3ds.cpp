@@ -82,7 +82,7 @@ class Reader3ds {
     CleanObjectName(object.name);
     object.entry.name = object.name;
     object.entry.index = run_.NextObjectIndex();
-    Error("Working on: %s\n", object.name.c_str());
+    Note("Working on: %s\n", object.name.c_str());
     WalkChildren(body.Position(), chunk, [&](const ChunkHeader& c) {
       if (c.id == kTriangleMesh) ReadTriangleMesh(c, object);
     });

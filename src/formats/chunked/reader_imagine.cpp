@@ -100,7 +100,7 @@ class ReaderImagine {
       if (c.id == kName) {
         object.name = ReadDescName(c);
         CleanObjectName(object.name);
-        Error("Working on: %s\n", object.name.c_str());
+        Note("Working on: %s\n", object.name.c_str());
       }
       if (c.id == kPoints) points = ReadPointList(c);
       if (c.id == kEdges) edges = ReadEdgeList(c);

@@ -81,8 +81,10 @@ void PlyWriter::WriteTrailer() {
                              std::to_string(faceCount_) + "\nproperty list uchar uint vertex_indices\nend_header\n";
   // Bytes, not text: the header's line ends are single line feeds.
   out_.Bytes(header.data(), header.size());
-  out_.Bytes(vertexBytes_.data(), vertexBytes_.size());
-  out_.Bytes(faceBytes_.data(), faceBytes_.size());
+  // An empty vector may hold no storage at all, and a null source is not
+  // to be copied from, even zero bytes of it.
+  if (!vertexBytes_.empty()) out_.Bytes(vertexBytes_.data(), vertexBytes_.size());
+  if (!faceBytes_.empty()) out_.Bytes(faceBytes_.data(), faceBytes_.size());
 }
 
 std::unique_ptr<Writer> MakePlyWriter(const WriterSetup&) { return std::make_unique<PlyWriter>(); }
