@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -334,6 +335,15 @@ class AccessorReader {
   uint64_t fileSize_;
 };
 
+// An index as the file holds it; one of a floating-point type may be too
+// large for any integer.
+std::string IndexText(double v) {
+  if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
 struct Placement {
   int node;
   Transform world;
@@ -456,7 +466,7 @@ class GltfIntake {
       if (!accessors_.Read(primitive.indices, TINYGLTF_TYPE_SCALAR, indices, fault)) return false;
       for (double v : indices) {
         if (!(v >= 0) || v >= static_cast<double>(vertexCount)) {
-          fault = "index " + std::to_string(static_cast<long long>(std::isfinite(v) ? v : -1)) + " past the " +
+          fault = "index " + IndexText(v) + " past the " +
                   std::to_string(vertexCount) + " vertices";
           return false;
         }

@@ -132,6 +132,15 @@ bool ParseCount(std::string_view word, uint64_t& value) {
   return result.ec == std::errc() && result.ptr == word.data() + word.size();
 }
 
+// A value read as a number, as the file wrote it: whole numbers as integers
+// (no conversion of one too large for an integer type), others as "%g".
+std::string NumberText(double v) {
+  if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '"');
   quoted.append(text);
@@ -419,8 +428,7 @@ class ElementReader {
   // may come first); here only that they can be point numbers at all.
   bool TakeCorner(double v, size_t face) {
     if (!(v >= 0 && v <= std::numeric_limits<int32_t>::max()) || v != std::floor(v)) {
-      fault_ = "face " + std::to_string(face) + " names vertex " + std::to_string(static_cast<long long>(
-                                                                      std::isfinite(v) ? v : -1));
+      fault_ = "face " + std::to_string(face) + " names vertex " + NumberText(v);
       return false;
     }
     contents_.corners.push_back(static_cast<uint32_t>(v));

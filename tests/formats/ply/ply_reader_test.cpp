@@ -198,6 +198,10 @@ TEST(PlyReader, BrokenHeadersAndDataAreRefusedWithTheFault) {
       {"a negative face index",
        "ply\nformat ascii 1.0\n" + vertexHeader + faceHeader + "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 -1 2\n",
        "face 0 names vertex -1"},
+      // Found by the fuzzer: the message once converted the index to an integer type too small for it.
+      {"a face index too large for any integer",
+       "ply\nformat ascii 1.0\n" + vertexHeader + faceHeader + "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 8.5e37\n",
+       "face 0 names vertex 8.5e+37"},
       {"a vertex without z", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\n"
                              "end_header\n0 0\n",
        "the vertex element has no x, y and z"},
