@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times the OBJ and STL readers against the RAW reader on one generated torus
+# Times the OBJ, STL, glTF and PLY readers against the RAW reader on one generated torus
 # (bench/make_model.cpp), each converted to output type 2: wall-clock and CPU
 # (user + system) seconds, best of three each, and their ratios to RAW. On a
 # shared machine the CPU seconds are the steadier figure.
@@ -14,6 +14,8 @@ trap 'rm -rf "$work"' EXIT
 zorvex=$(realpath "$build/zorvex")
 "$build/bench/zorvex_make_model" "$n" "$work/torus.raw"
 "$build/bench/zorvex_raw_to_obj_stl" "$work/torus.raw" "$work/torus.obj" "$work/torus.stl" "$work/torus_ascii.stl"
+# The glTF and binary PLY files are zorvex's own (types 15 and 17) of the same torus.
+(cd "$work" && "$zorvex" torus.raw /o15 >/dev/null 2>&1 && "$zorvex" torus.raw /o17 >/dev/null 2>&1)
 best() {
   local wall="" cpu=""
   for _ in 1 2 3; do
@@ -31,7 +33,8 @@ printf '%-14s %8s %6s %8s %6s
 ' input wall ratio cpu ratio
 printf '%-14s %8s %6s %8s %6s
 ' "RAW" "$raw_wall" "1.00" "$raw_cpu" "1.00"
-for input in "OBJ:torus.obj /i3" "STL binary:torus.stl /i4" "STL ASCII:torus_ascii.stl /i4"; do
+for input in "OBJ:torus.obj /i3" "STL binary:torus.stl /i4" "STL ASCII:torus_ascii.stl /i4" "glTF binary:torus.glb /i5" \
+  "PLY binary:torus.ply /i6"; do
   label=${input%%:*}
   # shellcheck disable=SC2086
   read -r wall cpu <<<"$(best ${input#*:} /o2)"

@@ -298,10 +298,14 @@ void PrintHelp() {
 
 void ApplyInputExtension(Settings& s) {
   PathParts parts = SplitPath(s.inputFile.path);
-  std::string extension(InputFormatOf(s).extension);
+  const InputFormat& format = InputFormatOf(s);
+  std::string extension(format.extension);
   // A case-sensitive file system could never open MODEL.3DS if its extension
   // were rewritten to lower case.
-  if (EqualIgnoringCase(parts.extension, extension)) extension = parts.extension;
+  if (EqualIgnoringCase(parts.extension, extension) ||
+      (!format.alsoExtension.empty() && EqualIgnoringCase(parts.extension, format.alsoExtension))) {
+    extension = parts.extension;
+  }
   s.inputFile.path = JoinPath(parts, extension);
 }
 

@@ -7,9 +7,12 @@
 #include "formats/chunked/writer_3ds.h"
 #include "formats/chunked/writer_imagine.h"
 #include "formats/gltf/glb_writer.h"
+#include "formats/gltf/gltf_reader.h"
 #include "formats/obj/obj_reader.h"
 #include "formats/obj/mtl_writer.h"
 #include "formats/obj/obj_writer.h"
+#include "formats/ply/ply_reader.h"
+#include "formats/ply/ply_writer.h"
 #include "formats/raw/raw_reader.h"
 #include "formats/raw/raw_writer.h"
 #include "formats/scene/asc_writer.h"
@@ -35,6 +38,8 @@ const InputFormat kInputFormats[] = {
     {"OBJ <Imagine Object>", "OBJ (Imagine) Input", "obj", ReadImagineFile, UpAxis::kZ},
     {"OBJ <Wavefront Object>", "OBJ (Wavefront) Input", "obj", ReadObjFile, UpAxis::kY},
     {"STL <Stereolithography>", "STL Input", "stl", ReadStlFile, UpAxis::kZ},
+    {"GLTF <glTF 2.0, .gltf or .glb>", "GLTF Input", "gltf", ReadGltfFile, UpAxis::kY, "glb"},
+    {"PLY <Polygon File Format>", "PLY Input", "ply", ReadPlyFile, UpAxis::kZ},
 };
 
 // The ray-tracer includes get the Moray UDO file beside them, which names the include.
@@ -62,6 +67,7 @@ const OutputFormat kOutputFormats[] = {
     {"GLB <glTF 2.0 Binary>", "GLB Output", {{"glb", MakeGlbWriter}}, UpAxis::kY},
     {"UDO + POV/INC <Moray/Povray>(Mesh2)", "POV/UDO (Mesh2) Output", {{"inc", MakePovMesh2Writer}, {"udo", MakeUdoWriter}},
      UpAxis::kY},
+    {"PLY <Polygon File Format Binary>", "PLY Output", {{"ply", MakePlyWriter}}, UpAxis::kZ},
 };
 
 }  // namespace
@@ -89,7 +95,11 @@ UpTurn UpTurnOf(const Settings& s) {
 }
 
 void ApplyTempBaseName(std::string& base, const Settings& s) {
-  std::string_view input = InputFormatOf(s).extension;
+  const InputFormat& format = InputFormatOf(s);
+  std::string_view input = format.extension;
+  if (!format.alsoExtension.empty() && EqualIgnoringCase(SplitPath(s.inputFile.path).extension, format.alsoExtension)) {
+    input = format.alsoExtension;
+  }
   for (const OutputPart& part : OutputFormatOf(s).Files()) ApplyTempBaseName(base, input, part.extension);
 }
 

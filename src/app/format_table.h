@@ -24,6 +24,8 @@ struct InputFormat {
   std::string_view extension;  // the input file's default extension
   ReadInput read;
   UpAxis up = UpAxis::kY;      // the axis the format's models stand along
+  // A second extension of the same format, kept like the default one.
+  std::string_view alsoExtension{};
 };
 
 struct OutputPart {
@@ -58,7 +60,7 @@ const OutputFormat& OutputFormatOf(const Settings& s);
 UpTurn UpTurnOf(const Settings& s);
 
 // "$$$" as the base when any output file would bear the extension of the
-// input type.
+// input type (of the input file, for a type with two extensions).
 void ApplyTempBaseName(std::string& base, const Settings& s);
 
 }  // namespace zorvex

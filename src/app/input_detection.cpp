@@ -78,6 +78,10 @@ bool TakeInputTypeFromFile(Settings& s) {
     s.inputType.value = kInput3ds;
   } else if (EqualIgnoringCase(extension, "stl")) {
     s.inputType.value = kInputStl;
+  } else if (EqualIgnoringCase(extension, "gltf") || EqualIgnoringCase(extension, "glb")) {
+    s.inputType.value = kInputGltf;
+  } else if (EqualIgnoringCase(extension, "ply")) {
+    s.inputType.value = kInputPly;
   } else if (EqualIgnoringCase(extension, "obj")) {
     s.inputType.value = BeginsWithForm(path) ? kInputImagine : kInputWavefront;
   } else {
@@ -89,6 +93,8 @@ bool TakeInputTypeFromFile(Settings& s) {
 
 unsigned InputTypeOfContent(std::string_view bytes) {
   if (bytes.starts_with("FORM")) return kInputImagine;
+  if (bytes.starts_with("glTF")) return kInputGltf;
+  if (bytes.starts_with("ply\n") || bytes.starts_with("ply\r\n")) return kInputPly;
   if (bytes.size() >= 6 && bytes[0] == 0x4D && bytes[1] == 0x4D) {
     uint32_t length = U32LE(bytes, 2);
     if (length >= 6 && length <= bytes.size()) return kInput3ds;

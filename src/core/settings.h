@@ -16,7 +16,8 @@ struct Option {
   T defaultValue{};
 };
 
-enum InputType : unsigned { kInputRaw = 0, kInput3ds = 1, kInputImagine = 2, kInputWavefront = 3, kInputStl = 4 };
+enum InputType : unsigned { kInputRaw = 0, kInput3ds = 1, kInputImagine = 2, kInputWavefront = 3, kInputStl = 4, kInputGltf = 5,
+                          kInputPly = 6 };
 
 enum OutputType : unsigned {
   kOutputRaw = 0,
@@ -36,6 +37,7 @@ enum OutputType : unsigned {
   kOutputStl = 14,
   kOutputGlb = 15,
   kOutputPovMesh2 = 16,
+  kOutputPly = 17,
 };
 
 struct InputFile {

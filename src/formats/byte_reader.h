@@ -41,12 +41,13 @@ class ByteReader {
   bool ReadU32BE(uint32_t& v);
   bool ReadS32BE(int32_t& v);
 
- private:
-  ByteReader(const uint8_t* data, size_t size, uint64_t pos, uint64_t limit)
-      : data_(data), size_(size), pos_(pos), limit_(limit) {}
   // Pointer to n bytes at the position, advancing past them; null when they
   // do not all lie before the limit.
   const uint8_t* Take(uint64_t n);
+
+ private:
+  ByteReader(const uint8_t* data, size_t size, uint64_t pos, uint64_t limit)
+      : data_(data), size_(size), pos_(pos), limit_(limit) {}
 
   const uint8_t* data_;
   size_t size_;

@@ -38,10 +38,14 @@ TEST_F(CommandLineE2e, HelpAndVersionPrintOnStandardOutputAndSucceed) {
   EXPECT_NE(usage.find("             val = 2 OBJ <Imagine Object>\n"
                        "             val = 3 OBJ <Wavefront Object>\n"
                        "             val = 4 STL <Stereolithography>\n"
+                       "             val = 5 GLTF <glTF 2.0, .gltf or .glb>\n"
+                       "             val = 6 PLY <Polygon File Format>\n"
                        "          /ovalue (val = Outputtype)\n"),
             std::string::npos)
       << usage;
-  EXPECT_TRUE(usage.ends_with("          --output-dir=DIR, --help, --version, --\n")) << usage;
+  EXPECT_TRUE(usage.ends_with("             val = 17 PLY <Polygon File Format Binary>\n"
+                              "          --output-dir=DIR, --help, --version, --\n"))
+      << usage;
 
   RunResult version = Run("--version");
   EXPECT_EQ(version.status, 0);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <csignal>
 #include <functional>
@@ -117,6 +118,32 @@ size_t NameLimit() {
   long limit = ::pathconf(fs::temp_directory_path().c_str(), _PC_NAME_MAX);
   return limit > 0 ? static_cast<size_t>(limit) : 255;
 }
+
+// A glTF model of one triangle: positions (and the indices 0 1 7 after
+// them) in the buffer at `uri`, read through the given accessor count and,
+// when `indexed`, those indices.
+std::string OneTriangleGltf(const std::string& uri, int count = 3, bool indexed = false) {
+  return R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":42,"uri":")" + uri +
+         R"("}],"bufferViews":[{"buffer":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6}],)"
+         R"("accessors":[{"bufferView":0,"componentType":5126,"count":)" +
+         std::to_string(count) +
+         R"(,"type":"VEC3"},{"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"}],)"
+         R"("nodes":[{"name":"tri","mesh":0}],"meshes":[{"primitives":[{"attributes":{"POSITION":0})" +
+         (indexed ? R"(,"indices":1)" : "") + "}]}]}";
+}
+const std::string kTriangleData = "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAABAAcA";
+
+std::string TriangleBin() {
+  std::string b;
+  for (float f : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) {
+    uint32_t u = std::bit_cast<uint32_t>(f);
+    b += Bytes({int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF), int(u >> 24)});
+  }
+  return b + Bytes({0, 0, 1, 0, 7, 0});
+}
+
+const std::string kPlyHeader = "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\n"
+                               "property float y\nproperty float z\n";
 
 struct Row {
   const char* what;
@@ -303,6 +330,69 @@ TEST(BadInput, EachRowGivesItsMessageStatusAndFiles) {
       {"an output that is the input itself",
        [](const fs::path& d) { WriteFile(d / "$$$.raw", kTri); }, "'$$$' /o0", "", "Error open $$$.raw\n", 1,
        "$$$.raw ", {{"$$$.raw", kTri}}},
+      // Models that point outside their folder, or are broken, leave an
+      // earlier conversion's file as it was.
+      {"a glTF buffer outside the model's folder",
+       [](const fs::path& d) {
+         fs::create_directory(d / "in");
+         WriteFile(d / "secret.bin", TriangleBin());
+         WriteFile(d / "in" / "m.gltf", OneTriangleGltf("../secret.bin"));
+         WriteFile(d / "in" / "m.raw", kTri);
+       },
+       "in/m /i5 /o0", "", "Bad glTF File: a file outside the model's folder refused: ../secret.bin\n", 1,
+       "in/ in/m.gltf in/m.raw secret.bin ", {{"in/m.raw", kTri}}},
+      {"a missing glTF buffer",
+       [](const fs::path& d) {
+         WriteFile(d / "m.gltf", OneTriangleGltf("gone.bin"));
+         WriteFile(d / "m.raw", kTri);
+       },
+       "m /i5 /o0", "", "Bad glTF File: a file not found: gone.bin\n", 1, "m.gltf m.raw ", {{"m.raw", kTri}}},
+      {"a glTF buffer in a data: URI",
+       [](const fs::path& d) { WriteFile(d / "m.gltf", OneTriangleGltf(kTriangleData)); }, "m /i5 /o0", "", "", 0,
+       "m.gltf m.raw ", {{"m.raw", kTriRaw}}},
+      {"a glTF accessor past its buffer",
+       [](const fs::path& d) {
+         WriteFile(d / "m.gltf", OneTriangleGltf(kTriangleData, 4));
+         WriteFile(d / "m.raw", kTri);
+       },
+       "m /i5 /o0", "", "Bad glTF File: mesh 0 primitive 0: accessor 0 of 4 elements runs past its buffer view\n",
+       1, "m.gltf m.raw ", {{"m.raw", kTri}}},
+      {"a glTF index past the vertices",
+       [](const fs::path& d) {
+         WriteFile(d / "m.gltf", OneTriangleGltf(kTriangleData, 3, true));
+         WriteFile(d / "m.raw", kTri);
+       },
+       "m /i5 /o0", "", "Bad glTF File: mesh 0 primitive 0: index 7 past the 3 vertices\n", 1,
+       "m.gltf m.raw ", {{"m.raw", kTri}}},
+      {"a PLY header with an unknown type",
+       [](const fs::path& d) {
+         WriteFile(d / "m.ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty real x\nend_header\n1\n");
+         WriteFile(d / "m.raw", kTri);
+       },
+       "m /i6 /o0", "", "Bad .PLY File: unknown property type \"real\" in header line 4\n", 1, "m.ply m.raw ",
+       {{"m.raw", kTri}}},
+      {"a PLY vertex count past the data",
+       [](const fs::path& d) {
+         WriteFile(d / "m.ply", kPlyHeader + "end_header\n" + TriangleBin().substr(0, 30));
+         WriteFile(d / "m.raw", kTri);
+       },
+       "m /i6 /o0", "", "Bad .PLY File: element \"vertex\" counts 3 items, more than the data holds\n", 1,
+       "m.ply m.raw ", {{"m.raw", kTri}}},
+      {"a PLY list count of 0xFFFFFFFF",
+       [](const fs::path& d) {
+         WriteFile(d / "m.ply", kPlyHeader + "element face 1\nproperty list uint uint vertex_indices\nend_header\n" +
+                                    TriangleBin().substr(0, 36) + Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}));
+         WriteFile(d / "m.raw", kTri);
+       },
+       "m /i6 /o0", "", "Bad .PLY File: a list of 4294967295 items in element \"face\" item 0 runs past the data\n",
+       1, "m.ply m.raw ", {{"m.raw", kTri}}},
+      {"a PLY face index past the vertices",
+       [](const fs::path& d) {
+         WriteFile(d / "m.ply", kPlyHeader + "element face 1\nproperty list uchar int vertex_indices\nend_header\n" +
+                                    TriangleBin().substr(0, 36) + Bytes({3, 0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0}));
+         WriteFile(d / "m.raw", kTri);
+       },
+       "m /i6 /o0", "", "Bad .PLY File: face 0 names vertex 3 of 3\n", 1, "m.ply m.raw ", {{"m.raw", kTri}}},
   };
   std::vector<std::string> skipped;
   for (const Row& row : rows) {

@@ -126,7 +126,7 @@ TEST_F(CoreE2e, CommandLineFailures) {
   RunResult none = Run("");
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(AfterTitle(none.out).substr(0, 25), "Usage:    xxxx [options]\n");
-  EXPECT_EQ(std::count(none.out.begin(), none.out.end(), '\n'), 40);
+  EXPECT_EQ(std::count(none.out.begin(), none.out.end(), '\n'), 43);
   EXPECT_NE(none.out.find("default 70.0\xF8)\n"), std::string::npos);
 
   // Two names are two models, each failing on its own.

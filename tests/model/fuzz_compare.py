@@ -394,7 +394,7 @@ def random_options(rng, types=FIRST_TYPES, xr=None):
     elif o < 0.85:
         opts.append("/o2")
     else:
-        opts.append("/o" + rng.choice(["17", "-1", "x", "", "2.5", "1e3", "0x5", " 1", "+0", "4294967297"]))
+        opts.append("/o" + rng.choice(["18", "-1", "x", "", "2.5", "1e3", "0x5", " 1", "+0", "4294967297"]))
     if xr is not None:
         odd = o >= 0.85 and 2 in types and xr.random() < 0.5
         if not odd:
@@ -420,7 +420,7 @@ def random_options(rng, types=FIRST_TYPES, xr=None):
     if rng.random() < 0.25:
         opts.append(pfx() + rng.choice(["j", "jx"]))
     if rng.random() < 0.08:
-        opts.append("/i" + rng.choice(["0", "5", "-5", "x"]))
+        opts.append("/i" + rng.choice(["0", "7", "-5", "x"]))
     if rng.random() < 0.1:
         # a repeated option: the later one wins, an empty one resets
         opts.append(rng.choice(["/s", "/sx", "/e", "/x", "/t", "/o"]))

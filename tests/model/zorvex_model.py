@@ -113,6 +113,8 @@ USAGE_LINES = [
     b"             val = 2 OBJ <Imagine Object>\n",
     b"             val = 3 OBJ <Wavefront Object>\n",
     b"             val = 4 STL <Stereolithography>\n",
+    b"             val = 5 GLTF <glTF 2.0, .gltf or .glb>\n",
+    b"             val = 6 PLY <Polygon File Format>\n",
     b"          /ovalue (val = Outputtype)\n",
     b"             val = 0 RAW\n",
     b"             val = 1 Smoothed RAW\n",
@@ -131,6 +133,7 @@ USAGE_LINES = [
     b"             val = 14 STL <Stereolithography Binary>\n",
     b"             val = 15 GLB <glTF 2.0 Binary>\n",
     b"             val = 16 UDO + POV/INC <Moray/Povray>(Mesh2)\n",
+    b"             val = 17 PLY <Polygon File Format Binary>\n",
     b"          --output-dir=DIR, --help, --version, --\n",
 ]
 
@@ -140,8 +143,10 @@ OUTPUT_ECHO = [
     b"3DS Output\n", b"POV/UDO (Wire) Output\n", b"POV/UDO (Blob) Output\n",
     b"OBJ (Imagine) Output\n", b"RWX Output\n", b"WRL Output\n",
     b"OBJ (Wavefront) Output\n", b"STL Output\n", b"GLB Output\n", b"POV/UDO (Mesh2) Output\n",
+    b"PLY Output\n",
 ]
-INPUT_ECHO = [b"RAW Input\n", b"3DS Input\n", b"OBJ (Imagine) Input\n", b"OBJ (Wavefront) Input\n", b"STL Input\n"]
+INPUT_ECHO = [b"RAW Input\n", b"3DS Input\n", b"OBJ (Imagine) Input\n", b"OBJ (Wavefront) Input\n", b"STL Input\n",
+              b"GLTF Input\n", b"PLY Input\n"]
 SWAP_ECHO = [b"No swap\n", b"Swap X <-> Y\n", b"Swap X <-> Z\n", b"Swap Y <-> Z\n"]
 
 # ---------------------------------------------------------------------------
@@ -871,9 +876,9 @@ def finish_settings(st):
         return 1
     if st.verbose is None:
         st.verbose = 0
-    if st.outputType is None or u32(st.outputType) > 16:
+    if st.outputType is None or u32(st.outputType) > 17:
         st.outputType = 2
-    if st.inputType is None or u32(st.inputType) > 4:
+    if st.inputType is None or u32(st.inputType) > 6:
         st.inputType = 0
     if st.swapMode is None or u32(st.swapMode) > 3:
         st.swapMode = 0
@@ -900,9 +905,10 @@ def reject_irregular_input(run, st):
 
 
 def apply_input_extension(st):
-    default = {0: b"raw", 1: b"3ds", 2: b"obj", 3: b"obj", 4: b"stl"}[st.inputType]
+    default = {0: b"raw", 1: b"3ds", 2: b"obj", 3: b"obj", 4: b"stl", 5: b"gltf", 6: b"ply"}[st.inputType]
+    kept = (default, b"glb") if st.inputType == 5 else (default,)
     directory, base, ext = split_path(st.inputFile)
-    if ext is None or ext.lower() != default:
+    if ext is None or ext.lower() not in kept:
         ext = default
     st.inputFile = directory + base + b"." + ext
 
@@ -1376,7 +1382,7 @@ def echo_settings(r, st):
 
 
 def take_input_type_from_file(r, st):
-    """Without /i, a regular file named .3ds, .stl or .obj is read as such."""
+    """Without /i, a regular file named .3ds, .stl, .obj, .gltf, .glb or .ply is read as such."""
     if st.inputTypeGiven:
         return
     _d, _b, ext = split_path(st.inputFile)
@@ -1390,6 +1396,10 @@ def take_input_type_from_file(r, st):
         st.inputType = 1
     elif ext == b"stl":
         st.inputType = 4
+    elif ext in (b"gltf", b"glb"):
+        st.inputType = 5
+    elif ext == b"ply":
+        st.inputType = 6
     elif ext == b"obj":
         with open(r.path(st.inputFile), "rb") as f:
             st.inputType = 2 if f.read(4) == b"FORM" else 3
@@ -1400,7 +1410,7 @@ def convert_one(r, st):
     if st.verbose:
         echo_settings(r, st)
     reject_irregular_input(r, st)
-    if st.inputType != 0 or st.outputType in (7, 10, 13, 14, 15, 16):
+    if st.inputType != 0 or st.outputType in (7, 10, 13, 14, 15, 16, 17):
         raise NotImplementedError("the model covers RAW input and the text output types")
     convert_raw_file(r, st)
     raise Exit(1 if r.failed_output else 0)
@@ -1409,8 +1419,11 @@ def convert_one(r, st):
 def output_paths(st):
     directory, base, _ext = split_path(st.inputFile)
     exts = {0: [b"raw"], 1: [b"raw"], 4: [b"asc"], 5: [b"obt"], 6: [b"rpl"], 7: [b"3ds"], 10: [b"obj"],
-            11: [b"rwx"], 12: [b"wrl"], 13: [b"obj"], 14: [b"stl"], 15: [b"glb"]}.get(st.outputType, [b"inc", b"udo"])
-    input_ext = {0: b"raw", 1: b"3ds", 2: b"obj", 3: b"obj", 4: b"stl"}[st.inputType]
+            11: [b"rwx"], 12: [b"wrl"], 13: [b"obj"], 14: [b"stl"], 15: [b"glb"],
+            17: [b"ply"]}.get(st.outputType, [b"inc", b"udo"])
+    input_ext = {0: b"raw", 1: b"3ds", 2: b"obj", 3: b"obj", 4: b"stl", 5: b"gltf", 6: b"ply"}[st.inputType]
+    if st.inputType == 5 and (_ext or b"").lower() == b"glb":
+        input_ext = b"glb"
     if input_ext in exts:
         base = b"$$$"
     return [directory + base + b"." + e for e in exts]

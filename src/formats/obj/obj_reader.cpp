@@ -21,7 +21,7 @@
 
 #include "core/console.h"
 #include "formats/input_run.h"
-#include "formats/obj/ear_clipping.h"
+#include "formats/ear_clipping.h"
 #include "formats/texture_files.h"
 
 namespace zorvex {

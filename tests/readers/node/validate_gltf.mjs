@@ -1,10 +1,24 @@
-// Validates a glTF binary file with the Khronos glTF-Validator and prints
-// "errors N", "warnings N", "triangles N" and every message it gave.
+// Validates a glTF file (binary, or JSON with its buffers and images beside
+// it) with the Khronos glTF-Validator and prints "errors N", "warnings N",
+// "triangles N" and every message it gave.
 import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { validateBytes } from 'gltf-validator';
 
-const bytes = new Uint8Array(readFileSync(process.argv[2]));
-const report = await validateBytes(bytes, { maxIssues: 0 });
+const path = process.argv[2];
+const bytes = new Uint8Array(readFileSync(path));
+const report = await validateBytes(bytes, {
+  maxIssues: 0,
+  uri: path,
+  externalResourceFunction: (uri) =>
+    new Promise((resolve, reject) => {
+      try {
+        resolve(new Uint8Array(readFileSync(join(dirname(path), decodeURIComponent(uri)))));
+      } catch (e) {
+        reject(e.toString());
+      }
+    }),
+});
 console.log(`errors ${report.issues.numErrors}`);
 console.log(`warnings ${report.issues.numWarnings}`);
 console.log(`triangles ${report.info.totalTriangleCount ?? 0}`);
