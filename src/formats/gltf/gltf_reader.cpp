@@ -82,7 +82,7 @@ bool ReadFileInFolder(std::vector<unsigned char>* out, std::string* err, const s
   FolderAccess& access = *static_cast<FolderAccess*>(user);
   fs::path resolved;
   std::vector<uint8_t> bytes;
-  if (!access.Inside(path, resolved) || !ReadWholeFile(resolved.string(), bytes)) {
+  if (!access.Inside(path, resolved) || ReadWholeFile(resolved.string(), bytes) != WholeFile::kRead) {
     if (err) *err += "cannot read " + path;
     return false;
   }
