@@ -116,9 +116,11 @@ TEST_F(GltfPlyE2e, PlyOutputWorkedOutByHand) {
             "ply\nformat binary_little_endian 1.0\ncomment zorvex\nelement vertex 10\nproperty float x\n"
             "property float y\nproperty float z\nproperty float nx\nproperty float ny\nproperty float nz\n"
             "element face 4\nproperty list uchar uint vertex_indices\nend_header\n");
+  // RAW stands along Y and PLY along Z: every point and normal (x, y, z) is
+  // written as (x, -z, y).
   const std::vector<std::array<float, 6>> vertices = {
-      {0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 1}, {1, 1, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 1},
-      {1, 0, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 1}, {1, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 1, 0}};
+      {0, 0, 0, 0, -1, 0}, {1, 0, 0, 0, -1, 0}, {0, 0, 1, 0, -1, 0}, {1, 0, 1, 0, -1, 0}, {0, 0, 0, 0, -1, 0},
+      {1, 0, 0, 0, -1, 0}, {0, 0, 1, 0, -1, 0}, {1, 0, 0, 0, 0, 1},  {0, 0, 0, 0, 0, 1},  {0, -1, 0, 0, 0, 1}};
   EXPECT_EQ(f.vertices, vertices);
   const std::vector<std::array<uint32_t, 3>> faces = {{0, 1, 2}, {1, 3, 2}, {4, 5, 6}, {7, 8, 9}};
   EXPECT_EQ(f.faces, faces);
@@ -157,7 +159,17 @@ TEST_F(GltfPlyE2e, PlyThroughRawAndBackKeepsEveryPosition) {
   // The PLY written from the RAW file takes the source's place.
   ASSERT_EQ(Run("scan.raw /o17").status, 0);
   const PlyFile back = ReadOurPly(Output("scan.ply"));
-  EXPECT_EQ(PlyTriangles(back), first);
+  // Back in PLY's Z-up frame, the source's own points: RAW's (x, y, z) is (x, -z, y).
+  std::vector<Triangle> turnedBack = first;
+  for (Triangle& t : turnedBack) {
+    for (size_t k = 0; k < 9; k += 3) {
+      const float y = t[k + 1], z = t[k + 2];
+      t[k + 1] = 0 - z;
+      t[k + 2] = y;
+    }
+  }
+  EXPECT_EQ(PlyTriangles(back), turnedBack);
+  EXPECT_EQ(turnedBack[3], (Triangle{0, 0, 0, 1, 1, -3.75f, 2.5f, 0, 0}));
   // And the PLY zorvex wrote reads as the same triangles.
   fs::rename(dir_ / "scan.ply", dir_ / "again.ply");
   ASSERT_EQ(Run("again /i6 /o0").status, 0);
