@@ -2,8 +2,9 @@
 // normals once and refer to them by number (Wavefront OBJ, POV-Ray mesh2).
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "core/vec3.h"
@@ -21,8 +22,17 @@ class NormalNumbering {
   void Clear();
 
  private:
-  std::unordered_map<std::string, int> numbers_;
+  std::string_view KeyOf(int32_t number) const;
+  void Grow();
+
   std::vector<Vec3> normals_;
+  // Every distinct key back to back, so a model of millions of distinct
+  // normals (a crowded fan) costs no allocation per normal; keyStart_ has
+  // one entry per number plus the end.
+  std::string keys_;
+  std::vector<uint32_t> keyStart_{0};
+  // Open addressing over the numbers, at most half full; -1 is empty.
+  std::vector<int32_t> slots_;
   std::string key_;
 };
 
