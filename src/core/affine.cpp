@@ -6,7 +6,7 @@ namespace zorvex {
 
 Matrix4 IdentityMatrix() {
   Matrix4 m;
-  m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1;
+  Matrix4Identity(m);
   return m;
 }
 

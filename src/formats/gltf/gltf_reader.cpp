@@ -3,7 +3,6 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/affine.h"
 #include "core/console.h"
 #include "core/paths.h"
 #include "formats/byte_reader.h"
@@ -104,29 +104,17 @@ std::string FirstLine(const std::string& text) {
   return line.empty() ? "tinygltf cannot read it" : line;
 }
 
-// A column-major 4 x 4 matrix, as glTF stores them.
-using Transform = std::array<double, 16>;
-
-constexpr Transform kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-Transform Multiply(const Transform& a, const Transform& b) {
-  Transform r{};
-  for (int col = 0; col < 4; ++col) {
-    for (int row = 0; row < 4; ++row) {
-      double sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a[static_cast<size_t>(k * 4 + row)] * b[static_cast<size_t>(col * 4 + k)];
-      r[static_cast<size_t>(col * 4 + row)] = sum;
-    }
+// glTF stores its matrices column by column; ours go row by row.
+Matrix4 FromColumns(const double* columns) {
+  Matrix4 m;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) m.m[4 * r + c] = columns[4 * c + r];
   }
-  return r;
+  return m;
 }
 
-Transform LocalTransform(const tinygltf::Node& node) {
-  if (node.matrix.size() == 16) {
-    Transform m;
-    std::copy(node.matrix.begin(), node.matrix.end(), m.begin());
-    return m;
-  }
+Matrix4 LocalTransform(const tinygltf::Node& node) {
+  if (node.matrix.size() == 16) return FromColumns(node.matrix.data());
   double tx = 0, ty = 0, tz = 0, qx = 0, qy = 0, qz = 0, qw = 1, sx = 1, sy = 1, sz = 1;
   if (node.translation.size() == 3) tx = node.translation[0], ty = node.translation[1], tz = node.translation[2];
   if (node.rotation.size() == 4) {
@@ -136,20 +124,11 @@ Transform LocalTransform(const tinygltf::Node& node) {
     if (length > 0 && std::isfinite(length)) qx /= length, qy /= length, qz /= length, qw /= length;
   }
   if (node.scale.size() == 3) sx = node.scale[0], sy = node.scale[1], sz = node.scale[2];
-  return {(1 - 2 * (qy * qy + qz * qz)) * sx, 2 * (qx * qy + qz * qw) * sx, 2 * (qx * qz - qy * qw) * sx, 0,
+  const double columns[16] = {(1 - 2 * (qy * qy + qz * qz)) * sx, 2 * (qx * qy + qz * qw) * sx, 2 * (qx * qz - qy * qw) * sx, 0,
           2 * (qx * qy - qz * qw) * sy, (1 - 2 * (qx * qx + qz * qz)) * sy, 2 * (qy * qz + qx * qw) * sy, 0,
           2 * (qx * qz + qy * qw) * sz, 2 * (qy * qz - qx * qw) * sz, (1 - 2 * (qx * qx + qy * qy)) * sz, 0,
           tx, ty, tz, 1};
-}
-
-Vec3 Apply(const Transform& m, double x, double y, double z) {
-  return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
-          m[2] * x + m[6] * y + m[10] * z + m[14]};
-}
-
-double Determinant3(const Transform& m) {
-  return m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
-         m[8] * (m[1] * m[6] - m[5] * m[2]);
+  return FromColumns(columns);
 }
 
 float LinearToSrgb(double c) {
@@ -346,7 +325,7 @@ std::string IndexText(double v) {
 
 struct Placement {
   int node;
-  Transform world;
+  Matrix4 world;
 };
 
 class GltfIntake {
@@ -412,7 +391,7 @@ class GltfIntake {
     }
     std::vector<bool> placed(model_.nodes.size(), false);
     std::vector<Placement> stack;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({*it, kIdentity});
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({*it, IdentityMatrix()});
     while (!stack.empty()) {
       Placement p = stack.back();
       stack.pop_back();
@@ -493,7 +472,7 @@ class GltfIntake {
     return true;
   }
 
-  void TakeObject(InputRun& run, const tinygltf::Node& node, const Transform& world) {
+  void TakeObject(InputRun& run, const tinygltf::Node& node, const Matrix4& world) {
     const int meshIndex = node.mesh;
     const tinygltf::Mesh& mesh = model_.meshes[static_cast<size_t>(meshIndex)];
     const std::vector<DecodedPrimitive>& primitives = decoded_[meshIndex];
@@ -511,7 +490,7 @@ class GltfIntake {
     for (const DecodedPrimitive& d : primitives) {
       std::vector<Vec3> points(d.positions.size() / 3);
       for (size_t v = 0; v < points.size(); ++v) {
-        points[v] = Apply(world, d.positions[3 * v], d.positions[3 * v + 1], d.positions[3 * v + 2]);
+        points[v] = TransformPoint(world, {d.positions[3 * v], d.positions[3 * v + 1], d.positions[3 * v + 2]});
       }
       TriangleLook look;
       look.material = d.material;
